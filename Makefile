@@ -1,0 +1,29 @@
+# Thin front over the CMake presets.
+PRESET ?= default
+BUILD  := build/$(PRESET)
+
+.PHONY: play test build deps configure assets bench clean
+
+play: build
+	cd $(BUILD) && ./sablewing
+
+test: build
+	ctest --preset $(PRESET)
+
+build: configure
+	cmake --build --preset $(PRESET)
+
+configure: deps
+	@test -f $(BUILD)/build.ninja || cmake --preset $(PRESET)
+
+deps:
+	@tools/install-deps.sh
+
+assets: configure
+	cmake --build --preset $(PRESET) --target contact_sheet
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build
