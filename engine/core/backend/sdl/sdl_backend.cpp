@@ -1,0 +1,168 @@
+#include "engine/core/backend/sdl/sdl_backend.hpp"
+
+#include <algorithm>
+
+#include "engine/core/runtime.hpp"
+#include "engine/core/display/metrics.hpp"
+#include "engine/util/log.hpp"
+
+namespace eng {
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
+    // One touch at a time: no mouse events made from touches and no touches made from the mouse reach
+    // us twice (we also drop them by their ids below). The Android back key is trapped.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logError(std::string("SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    const int w = std::max(options.width, kMinWindowWidth), h = std::max(options.height, kMinWindowHeight);
+    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->window_) {
+        logError(std::string("SDL window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(b->window_, kMinWindowWidth, kMinWindowHeight);
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!options.software) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) {
+        logError(std::string("SDL renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(b->renderer_, &info) == 0) b->rendererName_ = info.name;
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::drawableSize(int& w, int& h) const {
+    w = h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if ((w <= 0 || h <= 0) && window_) SDL_GetWindowSize(window_, &w, &h);
+}
+
+std::string SdlBackend::name() const { return "sdl:" + rendererName_; }
+
+void SdlBackend::present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::pointer(std::vector<RawInput>& out, TouchPhase phase, double px, double py) {
+    RawInput r;
+    r.kind = RawInput::Kind::Pointer;
+    r.phase = phase;
+    r.px = px;
+    r.py = py;
+    out.push_back(r);
+}
+
+void SdlBackend::poll(std::vector<RawInput>& out) {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    drawableSize(dw, dh);
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    // Mouse coordinates are in window points; the drawable may have more pixels (HiDPI).
+    const double sx = ww > 0 ? static_cast<double>(dw) / ww : 1.0;
+    const double sy = wh > 0 ? static_cast<double>(dh) / wh : 1.0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: out.push_back({RawInput::Kind::QuitRequested}); break;
+            case SDL_APP_WILLENTERBACKGROUND: out.push_back({RawInput::Kind::Background}); break;
+            case SDL_APP_DIDENTERFOREGROUND: out.push_back({RawInput::Kind::Foreground}); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        mouseDown_ = fingerDown_ = false;
+                        out.push_back({RawInput::Kind::FocusLost});
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        mouseDown_ = fingerDown_ = false;
+                        out.push_back({RawInput::Kind::Background});
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED: out.push_back({RawInput::Kind::Foreground}); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        RawInput r;
+                        r.kind = RawInput::Kind::Resized;
+                        drawableSize(r.w, r.h);
+                        out.push_back(r);
+                        break;
+                    }
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (mouseDown_ || fingerDown_) break;
+                mouseDown_ = true;
+                pointer(out, TouchPhase::Began, e.button.x * sx, e.button.y * sy);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                pointer(out, TouchPhase::Moved, e.motion.x * sx, e.motion.y * sy);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                pointer(out, TouchPhase::Ended, e.button.x * sx, e.button.y * sy);
+                break;
+            case SDL_FINGERDOWN:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || mouseDown_ || fingerDown_) break;
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                pointer(out, TouchPhase::Began, e.tfinger.x * dw, e.tfinger.y * dh);
+                break;
+            case SDL_FINGERMOTION:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerDown_ || e.tfinger.fingerId != finger_) break;
+                pointer(out, TouchPhase::Moved, e.tfinger.x * dw, e.tfinger.y * dh);
+                break;
+            case SDL_FINGERUP:
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerDown_ || e.tfinger.fingerId != finger_) break;
+                fingerDown_ = false;
+                pointer(out, TouchPhase::Ended, e.tfinger.x * dw, e.tfinger.y * dh);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.type == SDL_KEYDOWN && e.key.repeat) break;  // auto-repeat downs are dropped
+                RawInput r;
+                r.kind = RawInput::Kind::Key;
+                r.keyName = keyNameFor(e.key.keysym.sym);
+                r.keyPhase = e.type == SDL_KEYDOWN ? KeyPhase::Down : KeyPhase::Up;
+                if (!r.keyName.empty()) out.push_back(r);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+int runSdlLoop(Runtime& runtime, long long maxFrames, const std::function<void()>& afterFrame) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double periodMs = 1000.0 / kFramesPerSecond;
+    auto nowMs = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / freq; };
+    double next = nowMs();
+    while (!runtime.exitRequested()) {
+        runtime.step();
+        if (afterFrame) afterFrame();
+        if (maxFrames > 0 && runtime.frame() >= maxFrames) break;
+        next += periodMs;
+        const double now = nowMs();
+        if (now < next) {
+            SDL_Delay(static_cast<Uint32>(next - now));
+        } else {
+            next = now;  // behind: no sleep, and no catch-up iterations either
+        }
+    }
+    runtime.notifyLifecycle(LifecycleEvent::Exiting);
+    return runtime.exitStatus();
+}
+
+}  // namespace eng

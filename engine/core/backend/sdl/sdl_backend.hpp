@@ -1,0 +1,51 @@
+#pragma once
+// The real window: SDL's accelerated renderer where available, the software one otherwise. Resizable,
+// never smaller than 480×320 pixels. One touch at a time from the first finger or the left mouse
+// button; mouse events that SDL makes from touches (and touches it makes from the mouse) are dropped.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/backend/backend.hpp"
+
+namespace eng {
+
+class Runtime;
+
+struct SdlWindowOptions {
+    std::string title = "Sablewing";
+    int width = 960, height = 640;
+    bool software = false;   // force SDL's software renderer
+    bool vsync = false;      // the loop paces itself
+};
+
+class SdlBackend : public Backend {
+public:
+    // Initialises SDL video and opens the window; null (and a log line) on failure.
+    static std::unique_ptr<SdlBackend> create(const SdlWindowOptions& options);
+    ~SdlBackend() override;
+
+    SDL_Renderer* renderer() override { return renderer_; }
+    void drawableSize(int& w, int& h) const override;
+    void poll(std::vector<RawInput>& out) override;
+    void present() override;
+    std::string name() const override;
+    SDL_Window* window() const { return window_; }
+
+private:
+    SdlBackend() = default;
+    void pointer(std::vector<RawInput>& out, TouchPhase phase, double px, double py);
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::string rendererName_;
+    bool mouseDown_ = false;
+    bool fingerDown_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+// The paced main loop: one iteration per 1/30 s; when behind it skips the sleep but never runs catch-up
+// iterations. Runs until an exit request (or `maxFrames` iterations when > 0) and returns the status.
+// `afterFrame` (optional) is called after every iteration.
+int runSdlLoop(Runtime& runtime, long long maxFrames = 0, const std::function<void()>& afterFrame = {});
+
+}  // namespace eng

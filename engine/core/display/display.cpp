@@ -1,0 +1,135 @@
+#include "engine/core/display/display.hpp"
+
+#include <algorithm>
+
+#include "engine/core/runtime.hpp"
+#include "engine/util/log.hpp"
+
+namespace eng {
+
+Display::Display(Runtime& runtime, SDL_Renderer* renderer, const DisplayMetrics& metrics, std::string assetRoot)
+    : runtime_(runtime),
+      metrics_(metrics),
+      mapping_(fitVisibleArea(metrics, metrics.pixelWidth, metrics.pixelHeight)),
+      textures_(renderer, std::move(assetRoot), metrics.imageSuffix()),
+      stage_(std::make_shared<Group>()),
+      overlay_(std::make_shared<Group>()) {
+    stage_->runtime_ = &runtime_;
+    stage_->setName("stage");
+    overlay_->runtime_ = &runtime_;
+    overlay_->setName("overlay");
+}
+
+Display::~Display() {
+    // Everything goes, top down, as one destruction (E1 bookkeeping stays consistent).
+    stage_->destroyTree();
+    overlay_->destroyTree();
+}
+
+bool Display::adopt(const std::shared_ptr<DisplayObject>& obj, const Handle<Group>& parent) {
+    obj->runtime_ = &runtime_;
+    Group* target = stage_.get();
+    if (!parent.isNull()) {
+        target = parent.get();
+        if (!target || target->runtime() != &runtime_) {
+            obj->destroyTree();
+            return false;
+        }
+    }
+    target->attach(obj, target->children_.size());
+    return true;
+}
+
+void Display::setWindowSize(int w, int h) { mapping_ = fitVisibleArea(metrics_, w, h); }
+
+Handle<Group> Display::newGroup(const Handle<Group>& parent) { return add(std::make_shared<Group>(), parent); }
+
+Handle<Rect> Display::newRect(const Handle<Group>& parent, double x, double y, double w, double h) {
+    auto r = std::make_shared<Rect>();
+    r->setSize(w, h);
+    r->setPosition(x, y);
+    return add(std::move(r), parent);
+}
+
+Handle<Image> Display::newImage(const Handle<Group>& parent, std::string_view file, double w, double h) {
+    TexturePtr tex = textures_.loadTexture(file);
+    if (!tex) return {};
+    auto img = std::make_shared<Image>();
+    img->setFileImage(std::move(tex), w, h);
+    return add(std::move(img), parent);
+}
+
+Handle<Image> Display::newImage(const Handle<Group>& parent, const SheetPtr& sheet, int frame) {
+    auto img = std::make_shared<Image>();
+    if (!img->setSheetFrame(sheet, frame)) {
+        logWarning("image of a sheet: no frame " + std::to_string(frame));
+        return {};
+    }
+    return add(std::move(img), parent);
+}
+
+SheetPtr Display::newImageSheet(std::string_view file, SheetRecord record) {
+    TexturePtr tex = textures_.loadTexture(file);
+    if (!tex) return nullptr;
+    return std::make_shared<ImageSheet>(std::move(tex), std::move(record));
+}
+
+Handle<Sprite> Display::newSprite(const Handle<Group>& parent, const SheetPtr& sheet,
+                                  std::vector<SpriteSequence> sequences) {
+    auto s = std::make_shared<Sprite>();
+    if (!s->setup(sheet, std::move(sequences), runtime_.timeMs())) {
+        logWarning("sprite: sheet without frames");
+        return {};
+    }
+    Handle<Sprite> h = add(s, parent);
+    if (h) sprites_.push_back(s);
+    return h;
+}
+
+bool Display::setMask(const Handle<Image>& image, std::string_view maskFile, double maskX, double maskY) {
+    Image* img = image.get();
+    if (!img) return false;
+    PixelImage pixels;
+    if (!textures_.loadPixels(maskFile, pixels)) return false;
+    return img->applyMask(textures_, pixels, maskX, maskY);
+}
+
+void Display::advanceSprites(double nowMs) {
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        std::shared_ptr<Sprite> s = sprites_[i].lock();
+        if (!s || s->destroyed()) continue;
+        s->advance(nowMs);
+        sprites_[live++] = sprites_[i];
+    }
+    sprites_.resize(live);
+}
+
+RenderContext Display::rootContext(SDL_Renderer* renderer) const {
+    RenderContext ctx;
+    ctx.renderer = renderer;
+    ctx.screen = mapping_.toPixels();
+    ctx.contentScale = metrics_.contentScale;
+    return ctx;
+}
+
+void Display::drawObject(DisplayObject& obj, RenderContext& parentCtx) {
+    if (!obj.isVisible() || obj.alpha() <= 0.0) return;
+    RenderContext ctx = parentCtx;
+    ctx.parentWorld = parentCtx.world;
+    ctx.world = parentCtx.world * obj.localTransform();
+    ctx.alpha = parentCtx.alpha * obj.alpha();
+    obj.draw(ctx);
+}
+
+void Display::drawStage(SDL_Renderer* renderer) {
+    if (!renderer) return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    RenderContext root = rootContext(renderer);
+    drawObject(*stage_, root);
+    drawObject(*overlay_, root);
+}
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+#pragma once
+// Images of files, image sheets and images of sheet frames, with optional masks.
+//
+// Sheet record: frames 1..n in sheet units (x, y, width, height; trimmed frames add sourceX, sourceY,
+// sourceWidth, sourceHeight) and the sheet's content size. A larger file stands in: rectangles scale by
+// file pixels ÷ sheet content size on each axis. A frame may reach past the image's edge: the object
+// keeps the full frame size and the part beyond is transparent. A trimmed frame's object measures
+// sourceWidth × sourceHeight and the trimmed rectangle is drawn at (sourceX, sourceY) inside it.
+//
+// Masks: setMask(image, maskFile, maskX, maskY). One mask pixel is one unscaled unit of the image; the
+// mask's centre lies at the centre of the image's (untrimmed) box plus (maskX, maskY); coverage is the
+// mask's alpha (its grey value when the file has no alpha), 0 outside the bitmap. The image draws each
+// pixel at alpha × coverage, and takes touches only where coverage ≥ 0.5.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/display/display_object.hpp"
+#include "engine/core/display/texture_cache.hpp"
+
+namespace eng {
+
+struct SheetFrame {
+    double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+    bool trimmed = false;
+    double sourceX = 0.0, sourceY = 0.0, sourceWidth = 0.0, sourceHeight = 0.0;
+};
+
+struct SheetRecord {
+    std::vector<SheetFrame> frames;  // frame i of the game is frames[i - 1]
+    double sheetContentWidth = 0.0;  // 0: the file's pixel size divided by its suffix factor
+    double sheetContentHeight = 0.0;
+};
+
+class ImageSheet {
+public:
+    ImageSheet(TexturePtr texture, SheetRecord record);
+    const TexturePtr& texture() const { return texture_; }
+    const SheetRecord& record() const { return record_; }
+    int frameCount() const { return static_cast<int>(record_.frames.size()); }
+    // 1-based; null when out of range.
+    const SheetFrame* frame(int number) const;
+    // File pixels per sheet unit on each axis.
+    double ratioX() const { return ratioX_; }
+    double ratioY() const { return ratioY_; }
+
+private:
+    TexturePtr texture_;
+    SheetRecord record_;
+    double ratioX_ = 1.0, ratioY_ = 1.0;
+};
+
+using SheetPtr = std::shared_ptr<ImageSheet>;
+
+// Coverage of a mask, kept for drawing and hit tests.
+struct MaskData {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> coverage;  // 0..255
+    double offsetX = 0.0, offsetY = 0.0;  // maskX, maskY
+    // Coverage 0..1 at a point of the image's unscaled local space.
+    double coverageAtLocal(double lx, double ly, double boxW, double boxH) const;
+};
+
+class Image : public DisplayObject {
+public:
+    Image() = default;
+
+    void draw(RenderContext& ctx) override;
+    bool localHitTest(double lx, double ly) const override;
+
+    // The texture drawn and the rectangle of it (texture pixels) that lands on `drawRect()` (local units).
+    const TexturePtr& texture() const { return texture_; }
+    const FRect& sourceRect() const { return src_; }
+    const FRect& drawRect() const { return dst_; }
+    bool isMasked() const { return mask_ != nullptr; }
+    const MaskData* mask() const { return mask_.get(); }
+    // The sheet and 1-based frame this image shows (null / 0 for a file image).
+    const SheetPtr& sheet() const { return sheet_; }
+    int frameNumber() const { return frameNumber_; }
+    SDL_BlendMode blendMode() const { return blend_; }
+    void setBlendMode(SDL_BlendMode b) { if (alive()) blend_ = b; }
+
+    // Engine use (Display builds images through these).
+    void setFileImage(TexturePtr texture, double w, double h);
+    bool setSheetFrame(SheetPtr sheet, int number);
+    bool applyMask(TextureCache& cache, const PixelImage& maskPixels, double maskX, double maskY);
+
+private:
+    TexturePtr texture_;      // what is drawn (the composed texture when masked)
+    TexturePtr baseTexture_;  // the file or sheet texture
+    SheetPtr sheet_;
+    int frameNumber_ = 0;
+    FRect src_;  // in texture_ pixels
+    FRect dst_;  // in local units
+    std::unique_ptr<MaskData> mask_;
+    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
+};
+
+}  // namespace eng
