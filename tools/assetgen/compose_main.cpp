@@ -1,0 +1,26 @@
+// assetgen_compose: pictures made from the generated assets.
+//   assetgen_compose contact <assets> <out.png>       every image at a glance
+//   assetgen_compose screenshot <assets> <out.png>    a puzzle being played, 480 x 320
+//   assetgen_compose board <assets> <puzzle> <grid> <tier> <out.png>   all pieces at home
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/assetgen/compose.hpp"
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    bool ok = false;
+    if (mode == "contact" && argc == 4) ok = assetgen::writeContactSheet(argv[2], argv[3]);
+    else if (mode == "screenshot" && argc == 4) ok = assetgen::writeScreenshot(argv[2], argv[3]);
+    else if (mode == "board" && argc == 7) {
+        const auto s = assetgen::assembleBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+        ok = s.valid() && assetgen::writePng(argv[6], s);
+    } else {
+        std::fprintf(stderr, "usage: assetgen_compose contact|screenshot <assets> <out.png>\n"
+                             "       assetgen_compose board <assets> <puzzle> <grid> <tier> <out.png>\n");
+        return 2;
+    }
+    if (!ok) std::fprintf(stderr, "assetgen_compose: %s failed\n", mode.c_str());
+    return ok ? 0 : 1;
+}

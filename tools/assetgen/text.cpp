@@ -1,0 +1,183 @@
+#include "tools/assetgen/text.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tools/assetgen/paint_util.hpp"
+
+namespace assetgen {
+
+namespace {
+
+struct Slogan {
+    std::string_view code;
+    std::string_view text;
+};
+
+// Creative 1: the colouring book.
+constexpr std::array<Slogan, 17> slogans1 = {{
+    {"en", "More pony fun!\nTry our colouring book"},
+    {"es", "¡Más diversión con ponis!\nPrueba nuestro libro para colorear"},
+    {"fr", "Encore plus de poneys !\nEssaie notre livre de coloriage"},
+    {"it", "Ancora più pony!\nProva il nostro album da colorare"},
+    {"ru", "Ещё больше веселья с пони!\nПопробуй нашу раскраску"},
+    {"ja", "ポニーともっとあそぼう！\nぬりえもためしてね"},
+    {"ko", "포니와 더 신나게 놀아요!\n색칠 놀이도 해 보세요"},
+    {"zh-Hant", "和小馬一起玩更多！\n試試我們的著色本"},
+    {"zh-Hans", "和小马一起玩更多！\n试试我们的涂色本"},
+    {"de", "Noch mehr Ponyspaß!\nProbier unser Malbuch aus"},
+    {"sv", "Ännu mer ponnykul!\nTesta vår målarbok"},
+    {"nb", "Enda mer ponnimoro!\nPrøv malebøkene våre"},
+    {"fi", "Lisää ponihauskaa!\nKokeile värityskirjaamme"},
+    {"da", "Endnu mere ponysjov!\nPrøv vores malebog"},
+    {"pt", "Mais diversão com pôneis!\nExperimente nosso livro de colorir"},
+    {"ar", "مزيد من المرح مع المهور!\nجرّب كتاب التلوين"},
+    {"nl", "Nog meer ponyplezier!\nProbeer ons kleurboek"},
+}};
+
+// Creative 3: the pirate puzzles.
+constexpr std::array<Slogan, 17> slogans3 = {{
+    {"en", "Ahoy! Pirate puzzles\nfor little sailors"},
+    {"es", "¡Ah del barco! Puzles piratas\npara pequeños marineros"},
+    {"fr", "Ohé ! Des puzzles de pirates\npour les petits matelots"},
+    {"it", "Ohi! Puzzle dei pirati\nper piccoli marinai"},
+    {"ru", "Эй, на борту! Пиратские пазлы\nдля маленьких моряков"},
+    {"ja", "かいぞくのパズル\nちいさなふなのりさんへ"},
+    {"ko", "꼬마 선원을 위한\n해적 퍼즐"},
+    {"zh-Hant", "嘿喲！海盜拼圖\n送給小水手們"},
+    {"zh-Hans", "嘿哟！海盗拼图\n送给小水手们"},
+    {"de", "Ahoi! Piratenpuzzles\nfür kleine Matrosen"},
+    {"sv", "Ohoj! Piratpussel\nför små sjöfarare"},
+    {"nb", "Ohoi! Piratpuslespill\nfor små sjøfolk"},
+    {"fi", "Ahoi! Merirosvopalapelit\npienille merimiehille"},
+    {"da", "Ohoj! Piratpuslespil\ntil små sømænd"},
+    {"pt", "Ahoy! Quebra-cabeças de piratas\npara pequenos marinheiros"},
+    {"ar", "ألغاز القراصنة\nللبحّارة الصغار"},
+    {"nl", "Ahoy! Piratenpuzzels\nvoor kleine matrozen"},
+}};
+
+}  // namespace
+
+std::string_view promoSlogan(int creative, std::string_view code) {
+    const auto& table = creative == 3 ? slogans3 : slogans1;
+    for (const auto& s : table)
+        if (s.code == code) return s.text;
+    return table[0].text;
+}
+
+std::string_view fontFamilyFor(std::string_view code) {
+    if (code == "ar") return "Noto Sans Arabic";
+    if (code == "ja") return "Noto Sans CJK JP";
+    if (code == "ko") return "Noto Sans CJK KR";
+    if (code == "zh-Hans") return "Noto Sans CJK SC";
+    if (code == "zh-Hant") return "Noto Sans CJK TC";
+    return "DejaVu Sans";
+}
+
+void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family, std::string_view language,
+                    bool bold, double x, double y, double w, double h, double maxSize, double r, double g,
+                    double b, double outlineWidth, double lr, double lg, double lb) {
+    cairo_save(cr);
+    // Lay out at a fixed device-independent resolution so the result does not depend on the
+    // context's scale: units here are content units.
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoContext* pc = pango_layout_get_context(layout);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(pc, fo);
+    cairo_font_options_destroy(fo);
+    pango_cairo_context_set_resolution(pc, 72.0);
+    const std::string lang(language);
+    PangoLanguage* pl = pango_language_from_string(lang.c_str());
+    pango_context_set_language(pc, pl);
+    pango_context_changed(pc);
+    pango_layout_context_changed(layout);
+    pango_layout_set_text(layout, std::string(text).c_str(), -1);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    pango_layout_set_auto_dir(layout, TRUE);
+    double size = maxSize;
+    int lw = 0, lh = 0;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        PangoFontDescription* fd = pango_font_description_new();
+        pango_font_description_set_family(fd, std::string(family).c_str());
+        pango_font_description_set_weight(fd, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
+        pango_layout_set_font_description(layout, fd);
+        pango_font_description_free(fd);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(layout, &ink, &logical);
+        lw = logical.width / PANGO_SCALE;
+        lh = logical.height / PANGO_SCALE;
+        if (lw + outlineWidth * 2 <= w && lh + outlineWidth * 2 <= h) break;
+        size *= 0.95;
+    }
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const double tx = x + (w - logical.width / static_cast<double>(PANGO_SCALE)) / 2 - logical.x / static_cast<double>(PANGO_SCALE);
+    const double ty = y + (h - logical.height / static_cast<double>(PANGO_SCALE)) / 2 - logical.y / static_cast<double>(PANGO_SCALE);
+    cairo_move_to(cr, tx, ty);
+    pango_cairo_layout_path(cr, layout);
+    if (outlineWidth > 0) {
+        cairo_set_source_rgb(cr, lr, lg, lb);
+        cairo_set_line_width(cr, outlineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_fill(cr);
+    g_object_unref(layout);
+    cairo_restore(cr);
+}
+
+void paintLogo(cairo_t* cr) {
+    // "Sablewing" in chunky letters, each a colour of the rainbow, outlined in plum
+    const std::string_view word = "Sablewing";
+    static const std::uint32_t colours[] = {0xff5c8a, 0xff9a3d, 0xffd23f, 0x6fd35a, 0x4db8ff,
+                                            0x8a7bff, 0xd07bff, 0xff5c8a, 0xff9a3d};
+    const double slot = 494.0 / (word.size() + 0.6);
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        const Rgb c = hex(colours[k]);
+        const double bounce = (k % 2) ? 4 : -2;
+        drawFittedText(cr, word.substr(k, 1), "DejaVu Sans", "en", true, slot * (k + 0.3), 2 + bounce, slot, 86,
+                       76, c.r, c.g, c.b, 4.5, 0.29, 0.12, 0.35);
+    }
+}
+
+void paintSeaLogo(cairo_t* cr) {
+    drawFittedText(cr, "Sablewing Seas", "DejaVu Sans", "en", true, 4, 4, 431, 84, 64, 1.0, 0.85, 0.25, 4, 0.1,
+                   0.2, 0.45);
+}
+
+void paintParentsWord(cairo_t* cr) {
+    drawFittedText(cr, "Parents", "DejaVu Sans", "en", true, 2, 1, 108, 26, 22, 0.45, 0.2, 0.0, 0, 0, 0, 0);
+}
+
+void paintRateButton(cairo_t* cr) {
+    cairo_new_path(cr);
+    roundedRect(cr, 2, 2, 351, 54, 27);
+    fillVertical(cr, 2, hex(0x8ae06a), 56, hex(0x3a9a3a));
+    cairo_new_path(cr);
+    roundedRect(cr, 2, 2, 351, 54, 27);
+    setRgb(cr, hex(0x1f5a1f));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    for (int k = 0; k < 2; ++k) {
+        cairo_new_path(cr);
+        starPath(cr, k ? 326 : 29, 29, 14, 6, 5, 0);
+        fillOutlined(cr, hex(0xffd23f), hex(0xa06000), 1.5);
+    }
+    drawFittedText(cr, "Please Rate this App", "DejaVu Sans", "en", true, 48, 6, 259, 46, 28, 1, 1, 1, 2, 0.12,
+                   0.35, 0.12);
+}
+
+void paintSlogan(cairo_t* cr, int creative, std::string_view code) {
+    // light art on transparent: the game's tint turns it green
+    drawFittedText(cr, promoSlogan(creative, code), fontFamilyFor(code), code, true, 6, 6, 353, 151, 40, 1, 1,
+                   1, 0, 0, 0, 0);
+}
+
+}  // namespace assetgen
