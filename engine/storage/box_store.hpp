@@ -1,0 +1,85 @@
+#pragma once
+// Key-value boxes: named sets of values that the game keeps between runs ("settings").
+//
+// A box named N is stored in the store's folder as "N.json", one JSON object. openBox(N) loads it the
+// first time and gives the same Box for N ever after, so every scene that opens "settings" shares one
+// box. Values are read back at once after set(); nothing reaches the disk without save(), which
+// writes the whole box atomically (a failed save leaves the previous file whole). Numbers are written
+// in their shortest round-trip form, so any double comes back exactly.
+//
+// A damaged file never costs the game its start: a file that cannot be parsed (empty, truncated, not
+// JSON, JSON that is not an object) is kept aside under a new name, "N.json.corrupt-<n>" with the
+// first n not yet taken, and the box starts empty; an entry of a kind the box does not hold (null,
+// array, object) is dropped alone and every other entry kept. Both are logged. Checking the values is
+// the game's work.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/box_value.hpp"
+
+namespace eng {
+
+inline constexpr const char* kBoxFileSuffix = ".json";
+inline constexpr const char* kCorruptFileInfix = ".corrupt-";
+
+class Box {
+public:
+    const std::string& name() const { return name_; }
+
+    std::optional<BoxValue> get(std::string_view key) const;
+    std::optional<double> getNumber(std::string_view key) const;
+    std::optional<bool> getBool(std::string_view key) const;
+    std::optional<std::string> getString(std::string_view key) const;
+    bool has(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+    void set(std::string_view key, BoxValue value);
+    // Stores the value only when the key is absent; true when it stored.
+    bool setIfAbsent(std::string_view key, BoxValue value);
+    // True when the key was there.
+    bool remove(std::string_view key);
+
+    // Writes the whole box to "<name>.json"; false (and a log line) when it could not.
+    bool save() const;
+
+    const std::map<std::string, BoxValue, std::less<>>& entries() const { return entries_; }
+    std::filesystem::path filePath() const;
+
+    Box(std::filesystem::path folder, std::string name);  // made by BoxStore
+    Box(const Box&) = delete;
+    Box& operator=(const Box&) = delete;
+
+private:
+    friend class BoxStore;
+    void load();
+
+    std::filesystem::path folder_;
+    std::string name_;
+    std::map<std::string, BoxValue, std::less<>> entries_;
+};
+
+class BoxStore {
+public:
+    // The folder is where the box files live (the documents folder); it is created if missing.
+    explicit BoxStore(std::filesystem::path folder);
+
+    // The box of that name, loaded on first use. A name that is not a plain file name gives a box that
+    // works in memory but cannot be saved.
+    Box& openBox(std::string_view name);
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    std::filesystem::path folder_;
+    std::map<std::string, std::unique_ptr<Box>, std::less<>> boxes_;
+};
+
+// Encodes a box's entries as its file text, and decodes a file text. decodeBoxText gives absent when
+// the text is not one JSON object; `dropped` counts the entries left out for their kind.
+std::string encodeBoxText(const std::map<std::string, BoxValue, std::less<>>& entries);
+std::optional<std::map<std::string, BoxValue, std::less<>>> decodeBoxText(std::string_view text, int& dropped);
+
+}  // namespace eng

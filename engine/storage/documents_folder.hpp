@@ -1,0 +1,56 @@
+#pragma once
+// Text files in the game's documents folder ("rating.data" and the like).
+//
+// Names are plain file names inside the folder: an empty name, ".", "..", an absolute path or a name
+// holding a path separator (or a NUL) is refused with false/absent and a log line, so nothing can
+// reach outside the folder.
+//
+// Writes replace a file atomically: the text goes to a temporary file beside it ("<name>.tmp"), is
+// flushed to the disk, then renamed over the old file. A write that fails anywhere logs, returns
+// false, removes its temporary file and leaves the previous file whole; it never throws and never
+// leaves a truncated file. A stale temporary file from an earlier crash is simply replaced.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// Organisation and application names of the game's SDL preference folder.
+inline constexpr const char* kPrefOrganisation = "Sablewing";
+inline constexpr const char* kPrefApplication = "sablewing";
+
+// The game's documents folder: SDL's preference folder for the game (on Linux under XDG_DATA_HOME,
+// else ~/.local/share), created if missing. Absent (with a log line) when SDL cannot give one.
+std::optional<std::filesystem::path> gameDocumentsFolder();
+
+// True for a plain file name that stays inside a folder.
+bool isPlainFileName(std::string_view name);
+
+// Writes `bytes` to `target` atomically as described above.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The temporary file a write of `target` goes through.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
+
+class DocumentsFolder {
+public:
+    // The folder is created (with its parents) if missing; failure is logged and later calls fail.
+    explicit DocumentsFolder(std::filesystem::path folder);
+
+    const std::filesystem::path& path() const { return folder_; }
+
+    // The whole content, byte for byte, or absent (no such file, not a regular file, unreadable, or a
+    // refused name).
+    std::optional<std::string> readTextFile(std::string_view name) const;
+    // Replaces the file's content atomically; false (and a log line) on any failure.
+    bool writeTextFile(std::string_view name, std::string_view text) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Reads a whole file; absent when it is missing, not a regular file or cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+
+}  // namespace eng
