@@ -1,0 +1,241 @@
+// The library on the headless runtime: emitters as display objects in the real tree, particles drawn
+// at the emitter's place in the stacking, clean-up against the tree's own destruction.
+#include "engine/particles/particle_library.hpp"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/backend/headless/headless_backend.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/util/rng.hpp"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDotImage = "dot.png";
+
+// A temporary asset folder with one small opaque white image.
+fs::path makeAssets() {
+    const fs::path dir = fs::temp_directory_path() / ("particles_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    IMG_SavePNG(s, (dir / kDotImage).string().c_str());
+    SDL_FreeSurface(s);
+    return dir;
+}
+
+// A type that stands still at full opacity, 10×10 units: easy to find in the picture.
+ParticleProperties dot() {
+    ParticleProperties p;
+    p.imagePath = kDotImage;
+    p.imageWidth = 10;
+    p.imageHeight = 10;
+    p.lifeTime = 10000;
+    return p;
+}
+
+ParticleProperties fairyDust() {
+    ParticleProperties p = dot();
+    p.imageWidth = 128;
+    p.imageHeight = 128;
+    p.velocityStart = 90;
+    p.velocityVariation = 25;
+    p.directionVariation = 360;
+    p.alphaStart = 0;
+    p.alphaVariation = 0.25;
+    p.fadeInSpeed = 2;
+    p.fadeOutSpeed = -1;
+    p.fadeOutDelay = 500;
+    p.scaleStart = 0.01;
+    p.scaleVariation = 0.25;
+    p.scaleInSpeed = 0.25;
+    p.rotationVariation = 360;
+    p.rotationChange = 90;
+    p.lifeTime = 4000;
+    p.useEmitterRotation = false;
+    return p;
+}
+
+struct LibraryFixture : ::testing::Test {
+    fs::path assets = makeAssets();
+    HeadlessBackend* backend = nullptr;
+    std::unique_ptr<Runtime> rt;
+    std::unique_ptr<ParticleLibrary> particles;
+
+    void SetUp() override {
+        auto b = std::make_unique<HeadlessBackend>(480, 320);
+        backend = b.get();
+        ASSERT_TRUE(backend->ok());
+        RuntimeSettings settings;
+        settings.assetRoot = assets.string();
+        rt = std::make_unique<Runtime>(std::move(b), settings);
+        particles = std::make_unique<ParticleLibrary>(rt->display(), 99u);
+        // As the puzzle does: the library's update first in a frame listener.
+        rt->addFrameListener([this](const FrameEvent&) { particles->update(); });
+    }
+    void TearDown() override {
+        particles.reset();
+        rt.reset();
+        fs::remove_all(assets);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) rt->step();
+    }
+    bool lit(int px, int py) const { return backend->pixel(px, py).r > 200; }
+};
+
+TEST_F(LibraryFixture, FairyDustSnapSendsTenFromThePieceAndNothingBefore) {
+    ASSERT_TRUE(particles->newEmitter("E1", 10, 20, 0, false, false));
+    ASSERT_TRUE(particles->newParticleType("FairyDust", fairyDust()));
+    ASSERT_TRUE(particles->attach("E1", "FairyDust", 20, 500, 0));
+    Handle<EmitterObject> emitter = particles->getEmitter("E1");
+    ASSERT_TRUE(emitter);
+    EXPECT_EQ(emitter->parentGroup(), &rt->stage()) << "made on top of the stage";
+    emitter->setPosition(348, 254);
+    steps(30);
+    EXPECT_EQ(particles->particleCount("E1"), 0u) << "idle until started";
+
+    ASSERT_TRUE(particles->start("E1"));
+    emitter->setPosition(100, 100);  // the next snap's piece; this burst stays put
+    std::size_t born = 0;
+    for (int frame = 0; frame < 15; ++frame) {
+        rt->step();
+        const auto& ps = particles->world().findEmitter("E1")->particles;
+        for (std::size_t i = born; i < ps.size(); ++i) {
+            EXPECT_DOUBLE_EQ(ps[i].x, 348);
+            EXPECT_DOUBLE_EQ(ps[i].y, 254);
+        }
+        born = ps.size();
+    }
+    EXPECT_EQ(born, 10u);
+    steps(15);
+    EXPECT_EQ(particles->particleCount("E1"), 10u);
+}
+
+TEST_F(LibraryFixture, ParticlesDrawAtTheEmittersPlaceInItsParentsCoordinates) {
+    Handle<Group> scene = rt->display().newGroup();
+    scene->setPosition(100, 0);
+    ASSERT_TRUE(particles->newEmitter("E3", -100, -100, 0, false, false));
+    ASSERT_TRUE(particles->newParticleType("Dot", dot()));
+    ASSERT_TRUE(particles->attach("E3", "Dot", 1, 500, 0));
+    Handle<EmitterObject> emitter = particles->getEmitter("E3");
+    ASSERT_TRUE(scene->insert(emitter));
+    // A cover above the emitter in the same group hides the particle...
+    Handle<Rect> cover = rt->display().newRect(scene, 50, 50, 40, 40);
+    cover->setFillColor(0, 0, 0);
+    emitter->setPosition(50, 50);
+    emitter->setRotation(45);  // turning the object does not turn a standing particle's place
+    ASSERT_TRUE(particles->start("E3", true));
+    rt->step();
+    ASSERT_EQ(particles->particleCount("E3"), 1u);
+    EXPECT_FALSE(lit(150, 50));
+    // ...until the emitter is raised above it; the particle is at (50, 50) of the group, so x 150.
+    emitter->toFront();
+    rt->step();
+    EXPECT_TRUE(lit(150, 50));
+    EXPECT_FALSE(lit(50, 50));
+    // Moving the emitter or its group later: the particle keeps its place in the group.
+    emitter->setPosition(200, 200);
+    rt->step();
+    EXPECT_TRUE(lit(150, 50));
+    scene->setPosition(0, 0);
+    rt->step();
+    EXPECT_TRUE(lit(50, 50));
+    EXPECT_FALSE(lit(150, 50));
+    // A hidden emitter hides its particles.
+    emitter->setVisible(false);
+    rt->step();
+    EXPECT_FALSE(lit(50, 50));
+}
+
+TEST_F(LibraryFixture, CleanUpDestroysEmittersWhereverInsertedAndFreesTheNames) {
+    Handle<Group> scene = rt->display().newGroup();
+    for (const char* name : {"E1", "E3"}) {
+        ASSERT_TRUE(particles->newEmitter(name, 348, 254, 0, false, false));
+        ASSERT_TRUE(scene->insert(particles->getEmitter(name)));
+    }
+    ASSERT_TRUE(particles->newParticleType("FairyDust", fairyDust()));
+    ASSERT_TRUE(particles->attach("E1", "FairyDust", 20, 500, 0));
+    Handle<EmitterObject> e1 = particles->getEmitter("E1");
+    particles->start("E1");
+    steps(5);
+    const std::size_t stageChildren = rt->stage().numChildren();
+    particles->cleanUp();
+    EXPECT_FALSE(e1.alive());
+    EXPECT_EQ(scene->numChildren(), 0u);
+    EXPECT_EQ(rt->stage().numChildren(), stageChildren);
+    EXPECT_EQ(particles->emitterCount(), 0u);
+    EXPECT_EQ(particles->particleTypeCount(), 0u);
+    EXPECT_EQ(particles->liveParticles(), 0u);
+    EXPECT_FALSE(particles->getEmitter("E1"));
+    steps(3);  // nothing left to update or draw
+
+    ASSERT_TRUE(particles->newEmitter("E1", 10, 20, 0, false, false));
+    ASSERT_TRUE(particles->newParticleType("FairyDust", fairyDust()));
+    ASSERT_TRUE(particles->attach("E1", "FairyDust", 20, 500, 0));
+    ASSERT_TRUE(particles->start("E1"));
+    steps(15);
+    EXPECT_EQ(particles->particleCount("E1"), 10u);
+}
+
+TEST_F(LibraryFixture, GroupDestroyedBeforeOrAfterCleanUp) {
+    for (bool groupFirst : {true, false}) {
+        Handle<Group> scene = rt->display().newGroup();
+        ASSERT_TRUE(particles->newEmitter("E1", 348, 254, 0, false, false));
+        ASSERT_TRUE(particles->newParticleType("Dot", dot()));
+        ASSERT_TRUE(particles->attach("E1", "Dot", 20, 500, 0));
+        Handle<EmitterObject> e1 = particles->getEmitter("E1");
+        scene->insert(e1);
+        particles->start("E1");
+        steps(3);
+        if (groupFirst) {
+            scene->removeSelf();
+            EXPECT_FALSE(e1.alive());
+            EXPECT_FALSE(particles->getEmitter("E1"));
+            EXPECT_FALSE(particles->start("E1"));
+            steps(2);
+            particles->cleanUp();
+        } else {
+            particles->cleanUp();
+            EXPECT_FALSE(e1.alive());
+            scene->removeSelf();
+            steps(2);
+        }
+        EXPECT_EQ(particles->emitterCount(), 0u) << groupFirst;
+        EXPECT_EQ(particles->liveParticles(), 0u) << groupFirst;
+    }
+}
+
+TEST_F(LibraryFixture, RuntimeEndingBeforeTheLibrary) {
+    ASSERT_TRUE(particles->newEmitter("E1", 348, 254, 0, true, false));
+    ASSERT_TRUE(particles->newParticleType("Dot", dot()));
+    particles->attach("E1", "Dot", 20, 500, 0);
+    particles->start("E1");
+    steps(3);
+    rt.reset();  // the display tree goes first
+    particles->update();
+    particles->cleanUp();
+    EXPECT_EQ(particles->emitterCount(), 0u);
+}
+
+TEST_F(LibraryFixture, TheScenesGeneratorIsNeverDrawnFrom) {
+    Random scene(1234u), reference(1234u);
+    ASSERT_TRUE(particles->newEmitter("E3", 200, 200, 0, false, false));
+    ASSERT_TRUE(particles->newParticleType("FairyDust", fairyDust()));
+    ASSERT_TRUE(particles->attach("E3", "FairyDust", 6, 500, 0));
+    for (int pop = 0; pop < 5; ++pop) {
+        EXPECT_EQ(scene.random(1, 10), reference.random(1, 10));
+        particles->start("E3", true);
+        steps(4);
+    }
+    EXPECT_EQ(scene.next(), reference.next());
+}
+
+}  // namespace
+}  // namespace eng
