@@ -33,8 +33,8 @@ private:
     ParticleWorld* world_ = nullptr;
 };
 
-ParticleLibrary::ParticleLibrary(Display& display, std::uint32_t seed)
-    : display_(display), host_(std::make_unique<Host>(display)),
+ParticleLibrary::ParticleLibrary(Display& display, AudioService* audio, std::uint32_t seed)
+    : display_(display), audio_(audio), host_(std::make_unique<Host>(display)),
       world_(std::make_unique<ParticleWorld>(*host_, seed)) {
     host_->setWorld(world_.get());
 }
@@ -60,6 +60,13 @@ bool ParticleLibrary::attach(std::string_view emitter, std::string_view type, in
 
 bool ParticleLibrary::setEmitterScale(std::string_view name, double factor) {
     return world_->setEmitterScale(name, factor);
+}
+
+bool ParticleLibrary::setEmitterSound(std::string_view name, const SoundHandle& sound, PlayOptions options) {
+    if (!world_->findEmitter(name)) return false;
+    // The player holds the handle and the service weakly: a released sound, or a service that is gone,
+    // plays nothing.
+    return world_->setEmitterSound(name, audio_ ? audio_->player(sound, options) : std::function<void()>{});
 }
 
 bool ParticleLibrary::setEmitterSound(std::string_view name, std::function<void()> play) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/audio/audio_service.hpp"
 #include "engine/core/display/display.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/particles/emitter_object.hpp"
@@ -34,7 +35,9 @@ namespace eng {
 
 class ParticleLibrary {
 public:
-    ParticleLibrary(Display& display, std::uint32_t seed);
+    // Emitters' display objects go into `display`; sounds play through `audio` (none: starts are
+    // silent). `seed` starts the library's own random stream.
+    ParticleLibrary(Display& display, AudioService* audio, std::uint32_t seed);
     ~ParticleLibrary();
     ParticleLibrary(const ParticleLibrary&) = delete;
     ParticleLibrary& operator=(const ParticleLibrary&) = delete;
@@ -46,7 +49,9 @@ public:
     bool newParticleType(std::string_view name, const ParticleProperties& props);
     bool attach(std::string_view emitter, std::string_view type, int amount, int durationMs, int delayMs);
     bool setEmitterScale(std::string_view name, double factor);
-    // Any way of playing a sound once; the audio service's overload wraps a sound handle in one.
+    // The emitter keeps its copy of the handle: once the sound is released, starts play nothing.
+    bool setEmitterSound(std::string_view name, const SoundHandle& sound, PlayOptions options = {});
+    // Any other way of playing a sound once per start.
     bool setEmitterSound(std::string_view name, std::function<void()> play);
     Handle<EmitterObject> getEmitter(std::string_view name) const;
     bool start(std::string_view name, bool singleBurst = false);
@@ -63,6 +68,7 @@ public:
 private:
     class Host;
     Display& display_;
+    AudioService* audio_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<ParticleWorld> world_;
 };

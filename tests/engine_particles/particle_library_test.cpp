@@ -5,9 +5,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
+#include "engine/audio/audio_service.hpp"
 #include "engine/core/backend/headless/headless_backend.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/util/rng.hpp"
@@ -18,6 +22,29 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDotImage = "dot.png";
+constexpr const char* kPopSound = "pop.wav";
+
+// 0.1 s of 16-bit mono silence at 22050 Hz.
+void writeWav(const fs::path& path) {
+    const std::uint32_t rate = 22050, samples = 2205, dataBytes = samples * 2;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    const std::vector<char> zeros(dataBytes, 0);
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
 
 // A temporary asset folder with one small opaque white image.
 fs::path makeAssets() {
@@ -27,6 +54,7 @@ fs::path makeAssets() {
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
     IMG_SavePNG(s, (dir / kDotImage).string().c_str());
     SDL_FreeSurface(s);
+    writeWav(dir / kPopSound);
     return dir;
 }
 
@@ -66,6 +94,7 @@ struct LibraryFixture : ::testing::Test {
     fs::path assets = makeAssets();
     HeadlessBackend* backend = nullptr;
     std::unique_ptr<Runtime> rt;
+    std::unique_ptr<AudioService> audio;
     std::unique_ptr<ParticleLibrary> particles;
 
     void SetUp() override {
@@ -75,12 +104,15 @@ struct LibraryFixture : ::testing::Test {
         RuntimeSettings settings;
         settings.assetRoot = assets.string();
         rt = std::make_unique<Runtime>(std::move(b), settings);
-        particles = std::make_unique<ParticleLibrary>(rt->display(), 99u);
+        audio = std::make_unique<AudioService>(assets, [this] { return rt ? rt->timeMs() : 0.0; },
+                                               AudioOutput::Silent);
+        particles = std::make_unique<ParticleLibrary>(rt->display(), audio.get(), 99u);
         // As the puzzle does: the library's update first in a frame listener.
         rt->addFrameListener([this](const FrameEvent&) { particles->update(); });
     }
     void TearDown() override {
         particles.reset();
+        audio.reset();
         rt.reset();
         fs::remove_all(assets);
     }
@@ -88,7 +120,47 @@ struct LibraryFixture : ::testing::Test {
         for (int i = 0; i < n; ++i) rt->step();
     }
     bool lit(int px, int py) const { return backend->pixel(px, py).r > 200; }
+    int plays(const char* file) const {
+        int n = 0;
+        for (const SoundRecord& r : audio->records()) n += r.op == SoundOp::Play && r.file == file;
+        return n;
+    }
 };
+
+TEST_F(LibraryFixture, EachStartPlaysTheSoundOnceAndAReleasedSoundNothing) {
+    ASSERT_TRUE(particles->newEmitter("E3", -100, -100, 0, false, false));
+    ASSERT_TRUE(particles->newParticleType("BigSplat", dot()));
+    ASSERT_TRUE(particles->attach("E3", "BigSplat", 6, 500, 0));
+    SoundHandle pop = audio->loadSound(kPopSound);
+    ASSERT_TRUE(pop);
+    ASSERT_TRUE(particles->setEmitterSound("E3", pop, PlayOptions{0, 0}));
+    EXPECT_FALSE(particles->setEmitterSound("E9", pop));
+    particles->start("E3", true);
+    steps(2);
+    particles->start("E3", true);
+    steps(40);
+    EXPECT_EQ(plays(kPopSound), 2) << "one play per start, none from the update";
+    EXPECT_EQ(particles->particleCount("E3"), 12u);
+
+    // The scene releases its sounds before the particle clean-up; a start in between is silent.
+    audio->release(pop);
+    EXPECT_TRUE(particles->start("E3", true));
+    steps(1);
+    EXPECT_EQ(plays(kPopSound), 2);
+    EXPECT_EQ(particles->particleCount("E3"), 18u);
+    particles->cleanUp();
+    // The clean-up frees no sound: a sound still held elsewhere stays loaded.
+    SoundHandle chime = audio->loadSound(kPopSound);
+    ASSERT_TRUE(particles->newEmitter("E1", 0, 0, 0, false, false));
+    ASSERT_TRUE(particles->setEmitterSound("E1", chime));
+    particles->cleanUp();
+    EXPECT_TRUE(chime.alive());
+    // The audio service going first leaves a silent emitter, not a crash.
+    ASSERT_TRUE(particles->newEmitter("E1", 0, 0, 0, false, false));
+    ASSERT_TRUE(particles->setEmitterSound("E1", chime));
+    audio.reset();
+    EXPECT_TRUE(particles->start("E1"));
+}
 
 TEST_F(LibraryFixture, FairyDustSnapSendsTenFromThePieceAndNothingBefore) {
     ASSERT_TRUE(particles->newEmitter("E1", 10, 20, 0, false, false));
