@@ -92,14 +92,10 @@ bool Alerts::pressBack() {
     return true;
 }
 
-bool Alerts::swallowingBackUp() const {
-    return backDown_ && runtime_.timeMs() - backDownTime_ <= alertBackUpWindowMs;
-}
-
-bool Alerts::active() const { return current_.has_value() || swallowingBackUp(); }
+bool Alerts::active() const { return current_.has_value(); }
 
 void Alerts::touch(const TouchEvent& event) {
-    if (!current_) return;  // only waiting for a back key's release: touches fall on nothing
+    if (!current_) return;
     const int over = view_.buttonAt(event.x, event.y);
     switch (event.phase) {
         case TouchPhase::Began:
@@ -128,11 +124,11 @@ bool Alerts::key(const KeyEvent& event) {
     if (event.phase == KeyPhase::Down) {
         if (!current_) return false;
         backDown_ = true;
-        backDownTime_ = runtime_.timeMs();
         answer(AlertEvent{std::string(alertCancelled), 0});
         return true;
     }
-    // The release of a press that dismissed an alert stays with the alerts too.
+    // The release of a press that dismissed an alert stays with the alerts too (the runtime hands a key's
+    // "up" to the overlay that took its "down", shown or not).
     if (backDown_) {
         backDown_ = false;
         return true;

@@ -28,8 +28,6 @@ inline constexpr std::string_view alertCancelled = "cancelled";
 // The button an alert gets when it is given none.
 inline constexpr std::string_view alertDefaultButton = "OK";
 inline constexpr std::size_t alertMaxButtons = 3;
-// How long a dismissed alert still swallows the back key's "up" (ms of the virtual clock).
-inline constexpr double alertBackUpWindowMs = 3000.0;
 
 struct AlertEvent {
     std::string action;  // "clicked" or "cancelled"
@@ -91,7 +89,6 @@ private:
     };
     void bringUp(Pending p);
     void answer(AlertEvent event);
-    bool swallowingBackUp() const;
 
     Runtime& runtime_;
     TextSystem& text_;
@@ -102,8 +99,7 @@ private:
     std::uint64_t nextId_ = 1;
     int pressed_ = 0;      // button held down, 1-based, 0 for none
     int pressedOver_ = 0;  // button under the finger while it is held
-    bool backDown_ = false;          // a back "down" dismissed an alert; its "up" is still to come
-    double backDownTime_ = 0.0;
+    bool backDown_ = false;  // a back "down" dismissed an alert; its "up" is still to come
 };
 
 }  // namespace eng

@@ -1,0 +1,4 @@
+# The text benchmark loads the bundled fonts.
+if(TARGET fonts)
+  add_dependencies(${BENCH_TARGET} fonts)
+endif()
