@@ -11,6 +11,12 @@ Alerts::Alerts(Runtime& runtime, TextSystem& text) : runtime_(runtime), text_(te
 std::shared_ptr<Alerts> Alerts::install(Runtime& runtime, TextSystem& text) {
     auto alerts = std::make_shared<Alerts>(runtime, text);
     runtime.setOverlay(alerts);
+    // When the loop ends nothing more is answered, and the text pictures go before the renderer does.
+    std::weak_ptr<Alerts> weak = alerts;
+    runtime.addLifecycleListener([weak](LifecycleEvent e) {
+        if (e != LifecycleEvent::Exiting) return;
+        if (auto a = weak.lock()) a->dropAll();
+    });
     return alerts;
 }
 
@@ -61,6 +67,14 @@ void Alerts::answer(AlertEvent event) {
             logError("alert: callback failed");
         }
     }
+}
+
+void Alerts::dropAll() {
+    current_.reset();
+    queue_.clear();
+    view_.clear();
+    pressed_ = 0;
+    pressedOver_ = 0;
 }
 
 std::optional<AlertInfo> Alerts::shown() const {

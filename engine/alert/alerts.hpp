@@ -52,8 +52,12 @@ class Alerts : public Overlay, public std::enable_shared_from_this<Alerts> {
 public:
     Alerts(Runtime& runtime, TextSystem& text);
 
-    // Makes the alerts and installs them as the runtime's overlay.
+    // Makes the alerts and installs them as the runtime's overlay. The text system must outlive them.
+    // When the loop ends (the runtime's Exiting notice) every alert is dropped unanswered.
     static std::shared_ptr<Alerts> install(Runtime& runtime, TextSystem& text);
+
+    // Drops the shown alert and every waiting one without calling back, with their pictures.
+    void dropAll();
 
     // Shows the alert now, or after those already waiting. No buttons gives one "OK"; more than three
     // keeps the first three.

@@ -194,7 +194,13 @@ TEST_F(AlertsTest, DrawnAboveEverythingAndGoneWhenAnswered) {
     EXPECT_EQ(before, (eng::Rgba{255, 0, 0, 255}));
     show("Enjoying Sablewing?", {"Rate This App", "Remind Me Later", "No, Thanks"});
     red->toFront();  // nothing in the stage rises above an alert
+    // Nor does clearing the stage or cancelling every tween reach it.
+    auto doomed = runtime->display().newRect(nullptr, 10, 10, 5, 5);
+    runtime->to(doomed, eng::TweenProps{}, 1000);
+    doomed->removeSelf();
+    runtime->cancelAllTweens();
     steps(1);
+    EXPECT_TRUE(alerts->isShowing());
     const eng::Rgba dimmed = headless->pixel(10, 10);
     EXPECT_LT(dimmed.r, 200);
     EXPECT_EQ(dimmed.g, 0);
@@ -205,6 +211,15 @@ TEST_F(AlertsTest, DrawnAboveEverythingAndGoneWhenAnswered) {
     alerts->pressButton(2);
     steps(1);
     EXPECT_EQ(headless->pixel(10, 10), before);
+    EXPECT_EQ(answers, (std::vector<Answer>{{"Enjoying Sablewing?", "clicked", 2}}));
+    // When the loop ends, alerts still up or waiting are dropped unanswered.
+    show("late", {"OK"});
+    show("later", {"OK"});
+    runtime->notifyLifecycle(eng::LifecycleEvent::Exiting);
+    EXPECT_FALSE(alerts->isShowing());
+    EXPECT_EQ(alerts->waiting(), 0u);
+    steps(1);
+    EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(AlertsTest, TextsOfEveryLanguageFitTheirPanel) {
