@@ -1,0 +1,240 @@
+// Images, sheets, sprites and masks as the headless backend draws them and as touches find them.
+#include "tests/engine_core/core_fixture.hpp"
+
+namespace {
+
+using namespace eng;
+using coretest::CoreTest;
+using coretest::kBlack;
+using coretest::kBlue;
+using coretest::kGreen;
+using coretest::kRed;
+using coretest::near;
+using coretest::str;
+
+#define EXPECT_PIXEL(h, cx, cy, colour) \
+    EXPECT_TRUE(near((h).pixelAtContent(cx, cy), colour)) << "at " << (cx) << "," << (cy) << ": " << str((h).pixelAtContent(cx, cy))
+
+TEST_F(CoreTest, ImageDrawsAtItsContentSizeWithMirrorAndColour) {
+    // Left half red, right half blue; the @2x file is used at 2 px/unit.
+    ASSERT_TRUE(test::writePng(assets.file("halves@2x.png"), 40, 40, [](int x, int) { return x < 20 ? kRed : kBlue; }));
+    auto& h = make(960, 640);
+    auto img = display().newImage(nullptr, "halves.png", 20, 20);
+    ASSERT_TRUE(img.alive());
+    img->setPosition(100, 100);
+    EXPECT_PIXEL(h, 95, 100, kRed);
+    EXPECT_PIXEL(h, 105, 100, kBlue);
+    EXPECT_PIXEL(h, 111, 100, kBlack);  // outside
+    img->setXScale(-1);
+    EXPECT_PIXEL(h, 95, 100, kBlue);
+    EXPECT_PIXEL(h, 105, 100, kRed);
+    img->setXScale(1);
+    img->setRotation(180);
+    EXPECT_PIXEL(h, 95, 100, kBlue);
+    img->setRotation(0);
+    img->setFillColor(1, 0, 1);  // multiplier: red stays, blue stays
+    img->setAlpha(0.5);
+    EXPECT_PIXEL(h, 95, 100, (Rgba{128, 0, 0, 255}));
+    img->setFillColor(0, 1, 1);
+    EXPECT_PIXEL(h, 105, 100, (Rgba{0, 0, 128, 255}));
+    EXPECT_PIXEL(h, 95, 100, kBlack);
+    // A parent's alpha and visibility apply.
+    auto g = display().newGroup();
+    g->insert(img);
+    img->setFillColor(1, 1, 1);
+    img->setAlpha(1);
+    g->setVisible(false);
+    EXPECT_PIXEL(h, 95, 100, kBlack);
+}
+
+// A 64×32 sheet: top half green, bottom half red; frames in sheet units.
+class SheetTest : public CoreTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(test::writePng(assets.file("sheet.png"), 64, 32, [](int, int y) { return y < 16 ? kGreen : kRed; }));
+    }
+};
+
+TEST_F(SheetTest, FrameReachingPastTheImageKeepsItsSizeAndDrawsItsPart) {
+    auto& h = make(480, 320);
+    SheetRecord rec;
+    rec.frames = {{0, 16, 32, 32}};  // 16 units below the 32-unit sheet
+    rec.sheetContentWidth = 64;
+    rec.sheetContentHeight = 32;
+    auto sheet = display().newImageSheet("sheet.png", rec);
+    ASSERT_TRUE(sheet);
+    auto img = display().newImage(nullptr, sheet, 1);
+    ASSERT_TRUE(img.alive());
+    EXPECT_EQ(img->width(), 32);
+    EXPECT_EQ(img->height(), 32);
+    img->setPosition(100, 100);  // box 84..116 × 84..116
+    EXPECT_PIXEL(h, 100, 90, kRed);     // upper half: the sheet's red rows
+    EXPECT_PIXEL(h, 100, 110, kBlack);  // lower half: beyond the image, transparent
+    // The anchor is a fraction of the full frame, and the whole box takes touches.
+    EXPECT_TRUE(img->hitTestContent(100, 114));
+    img->setAnchor(0, 0);
+    img->setPosition(0, 0);
+    EXPECT_PIXEL(h, 16, 8, kRed);
+    EXPECT_PIXEL(h, 16, 24, kBlack);
+    EXPECT_FALSE(display().newImage(nullptr, sheet, 2).alive());  // no such frame
+}
+
+TEST_F(SheetTest, LargerFileStandsInByTheRatioOfPixelsToSheetUnits) {
+    auto& h = make(480, 320);
+    SheetRecord rec;
+    rec.frames = {{0, 0, 16, 8}, {0, 8, 16, 8}};
+    rec.sheetContentWidth = 32;  // the record is for a 32×16 sheet; the file has twice the pixels
+    rec.sheetContentHeight = 16;
+    auto sheet = display().newImageSheet("sheet.png", rec);
+    ASSERT_TRUE(sheet);
+    EXPECT_DOUBLE_EQ(sheet->ratioX(), 2.0);
+    auto top = display().newImage(nullptr, sheet, 1);
+    auto bottom = display().newImage(nullptr, sheet, 2);
+    EXPECT_EQ(top->width(), 16);
+    top->setPosition(100, 100);
+    bottom->setPosition(200, 100);
+    EXPECT_PIXEL(h, 100, 100, kGreen);
+    EXPECT_PIXEL(h, 200, 100, kRed);
+    EXPECT_DOUBLE_EQ(bottom->sourceRect().y, 16.0);
+}
+
+TEST_F(SheetTest, TrimmedFramesLineUpWithUntrimmedOnes) {
+    auto& h = make(480, 320);
+    SheetRecord rec;
+    rec.frames = {{0, 0, 20, 16}, {}};
+    // Frame 2: a 10×8 red piece of a 20×16 picture, trimmed from (5, 4) inside it.
+    rec.frames[1] = {0, 20, 10, 8, true, 5, 4, 20, 16};
+    rec.sheetContentWidth = 64;
+    rec.sheetContentHeight = 32;
+    auto sheet = display().newImageSheet("sheet.png", rec);
+    auto full = display().newImage(nullptr, sheet, 1);
+    auto trimmed = display().newImage(nullptr, sheet, 2);
+    full->setPosition(100, 100);
+    trimmed->setPosition(200, 100);
+    EXPECT_EQ(trimmed->width(), 20);
+    EXPECT_EQ(trimmed->height(), 16);
+    const Bounds a = full->contentBounds(), b = trimmed->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin - a.xMin, 100.0);
+    EXPECT_DOUBLE_EQ(b.yMin, a.yMin);
+    // The trimmed part lies in the middle of its box: 195..205 × 96..104.
+    EXPECT_PIXEL(h, 200, 100, kRed);
+    EXPECT_PIXEL(h, 196, 97, kRed);
+    EXPECT_PIXEL(h, 193, 100, kBlack);
+    EXPECT_PIXEL(h, 200, 94, kBlack);
+}
+
+TEST_F(SheetTest, SpriteFramesFollowTheClock) {
+    make(480, 320);
+    SheetRecord rec;
+    for (int i = 0; i < 8; ++i) rec.frames.push_back({i * 8.0, 0, 8, 8});
+    rec.sheetContentWidth = 64;
+    rec.sheetContentHeight = 32;
+    auto sheet = display().newImageSheet("sheet.png", rec);
+    auto walk = display().newSprite(nullptr, sheet, {{"walk", {1, 2, 3, 4, 5, 6, 7, 8}, 1500, 0},
+                                                    {"once", {5, 6, 7, 8}, 700, 1}});
+    ASSERT_TRUE(walk.alive());
+    EXPECT_EQ(walk->frameNumber(), 1);
+    harness->stepFrames(10);
+    EXPECT_EQ(walk->frameNumber(), 1);  // shows the first frame until played
+    walk->play();
+    const std::int64_t start = rt().frame();
+    for (int i = 1; i <= 90; ++i) {
+        harness->stepFrames(1);
+        const double t = (rt().frame() - start) * 1000.0 / 30.0;
+        const int expected = static_cast<int>(t / 187.5) % 8 + 1;  // a step every 187.5 ms
+        ASSERT_EQ(walk->frameNumber(), expected) << "after " << i << " frames";
+    }
+    walk->setVisible(false);  // hidden sprites keep time
+    harness->stepFrames(3);
+    EXPECT_EQ(walk->frameNumber(), static_cast<int>((93 * 1000.0 / 30.0) / 187.5) % 8 + 1);
+    ASSERT_TRUE(walk->setSequence("once"));
+    EXPECT_EQ(walk->frameNumber(), 5);
+    walk->play();
+    harness->stepFrames(6);  // 200 ms of 700: second of four
+    EXPECT_EQ(walk->frameNumber(), 6);
+    harness->stepFrames(30);  // one pass only: stops on the last frame
+    EXPECT_EQ(walk->frameNumber(), 8);
+    EXPECT_FALSE(walk->isPlaying());
+}
+
+// Masks: a 40×40 red picture with a 20×20 mask whose left half shows.
+class MaskTest : public CoreTest {
+protected:
+    void SetUp() override {
+        solid("pic.png", 40, 40, kRed);
+        ASSERT_TRUE(test::writePng(assets.file("mask-alpha.png"), 20, 20, [](int x, int) {
+            return x < 10 ? Rgba{255, 255, 255, 255} : Rgba{255, 255, 255, 0};
+        }));
+        ASSERT_TRUE(test::writeGreyPng(assets.file("mask-grey.png"), 20, 20,
+                                       [](int x, int) -> std::uint8_t { return x < 10 ? 255 : 0; }));
+    }
+};
+
+TEST_F(MaskTest, MaskedImageShowsAndTakesTouchesOnlyWhereTheMaskCovers) {
+    for (const char* maskFile : {"mask-alpha.png", "mask-grey.png"}) {
+        SCOPED_TRACE(maskFile);
+        auto& h = make(480, 320);
+        auto img = display().newImage(nullptr, "pic.png", 40, 40);
+        img->setAnchor(0, 0);
+        img->setPosition(100, 100);
+        // The mask's centre sits at the box centre (20, 20) plus (−10, 0): it covers 0..20 × 10..30, of
+        // which 0..10 shows.
+        ASSERT_TRUE(display().setMask(img, maskFile, -10, 0));
+        struct Point {
+            double x, y;
+            bool shows;
+        };
+        const Point points[] = {{105, 120, true}, {102, 111, true}, {115, 120, false}, {105, 105, false},
+                                {130, 120, false}, {105, 135, false}};
+        for (const Point& p : points) {
+            EXPECT_EQ(img->hitTestContent(p.x, p.y), p.shows) << p.x << "," << p.y;
+            EXPECT_TRUE(near(h.pixelAtContent(p.x, p.y), p.shows ? kRed : kBlack)) << p.x << "," << p.y;
+        }
+        // The mask turns with the object: rotated half a turn about the centre anchor, the shown strip
+        // lies on the right.
+        img->setAnchor(0.5, 0.5);
+        img->setPosition(120, 120);
+        img->setRotation(180);
+        EXPECT_TRUE(img->hitTestContent(135, 120));
+        EXPECT_FALSE(img->hitTestContent(105, 120));
+        EXPECT_TRUE(near(h.pixelAtContent(135, 120), kRed));
+        EXPECT_TRUE(near(h.pixelAtContent(105, 120), kBlack));
+    }
+}
+
+TEST_F(MaskTest, MaskOnASheetFrameUsesSheetUnitsAtEachTier) {
+    // A piece frame of a 2x and a 4x sheet (ratio 1): the mask offset is the 1x offset × the tier factor.
+    for (int factor : {2, 4}) {
+        SCOPED_TRACE(factor);
+        const int n = 20 * factor;
+        const std::string sheetName = "pieces@" + std::to_string(factor) + "x.png";
+        const std::string maskName = "mask@" + std::to_string(factor) + "x.png";
+        solid(sheetName, 2 * n, n, kBlue);
+        ASSERT_TRUE(test::writePng(assets.file(maskName), n / 2, n / 2, [](int, int) { return Rgba{255, 255, 255, 255}; }));
+        auto& h = make(480, 320);
+        SheetRecord rec;
+        rec.frames = {{static_cast<double>(n), 0, static_cast<double>(n), static_cast<double>(n)}};
+        auto sheet = display().newImageSheet(sheetName, rec);
+        ASSERT_TRUE(sheet);
+        auto piece = display().newImage(nullptr, sheet, 1);
+        piece->setScale(1.0 / factor, 1.0 / factor);  // shown at board size: 20 units
+        piece->setPosition(100, 100);
+        // Board offset (5, −5) at 1x: the shown square is the upper-right quarter of the piece.
+        ASSERT_TRUE(display().setMask(piece, maskName, 5.0 * factor, -5.0 * factor));
+        EXPECT_TRUE(piece->hitTestContent(105, 95));
+        EXPECT_FALSE(piece->hitTestContent(95, 105));
+        EXPECT_FALSE(piece->hitTestContent(95, 95));
+        EXPECT_TRUE(near(h.pixelAtContent(105, 95), kBlue));
+        EXPECT_TRUE(near(h.pixelAtContent(95, 105), kBlack));
+    }
+}
+
+TEST_F(MaskTest, MissingMaskLeavesTheImageUnmasked) {
+    make(480, 320);
+    auto img = display().newImage(nullptr, "pic.png", 40, 40);
+    EXPECT_FALSE(display().setMask(img, "nope.png", 0, 0));
+    EXPECT_FALSE(img->isMasked());
+    EXPECT_FALSE(display().setMask(Handle<Image>(), "mask-alpha.png", 0, 0));
+}
+
+}  // namespace
