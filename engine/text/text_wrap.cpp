@@ -10,11 +10,21 @@ namespace {
 
 bool isSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x3000; }
 
-// Han and kana may break between any two characters.
-bool breaksAnywhere(char32_t cp) {
-    const Script s = scriptOf(cp);
-    return s == Script::Han && cp != 0x3001 && cp != 0x3002 && cp != 0xFF0C && cp != 0xFF01 && cp != 0xFF1F;
+// Closing punctuation and marks that never begin a line.
+bool noBreakBefore(char32_t cp) {
+    switch (cp) {
+        case U'!': case U'?': case U',': case U'.': case U':': case U';': case U')': case U']':
+        case 0x3001: case 0x3002: case 0x300D: case 0x300F: case 0x3011: case 0x3009: case 0x300B:
+        case 0x30FC: case 0xFF01: case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B:
+        case 0xFF1F: case 0x061F: case 0x060C: case 0x061B:
+            return true;
+        default:
+            return false;
+    }
 }
+
+// Han and kana may break between any two characters (but not before closing punctuation).
+bool breaksAnywhere(char32_t cp) { return scriptOf(cp) == Script::Han && !noBreakBefore(cp); }
 
 std::u32string trimmed(const std::u32string& s) {
     std::size_t b = 0;
@@ -36,8 +46,10 @@ std::vector<std::u32string> segments(const std::u32string& para) {
             cur.clear();
         }
         cur.push_back(cp);
-        const bool nextIsSpace = i + 1 < para.size() && isSpace(para[i + 1]);
-        if ((isSpace(cp) && !nextIsSpace) || breaksAnywhere(cp)) {
+        const bool hasNext = i + 1 < para.size();
+        const bool nextIsSpace = hasNext && isSpace(para[i + 1]);
+        const bool nextHolds = hasNext && noBreakBefore(para[i + 1]);
+        if ((isSpace(cp) && !nextIsSpace) || (breaksAnywhere(cp) && !nextHolds)) {
             out.push_back(cur);
             cur.clear();
         }

@@ -292,6 +292,14 @@ TEST_F(TextShaperTest, WrapKeepsLinesWithinTheWidth) {
         std::erase_if(joined, [](char ch) { return ch == ' '; });
         EXPECT_EQ(joined, expected);
     }
+    // Closing punctuation stays at the end of the line it closes.
+    lib->setLanguage("ja");
+    for (double width : {60.0, 80.0, 100.0, 120.0}) {
+        for (const std::string& l : shaper->wrap("押し続けてください。設定、パズル、背景。", eng::systemFont, 14, width, 2)) {
+            EXPECT_NE(l.rfind("。", 0), 0u) << l;
+            EXPECT_NE(l.rfind("、", 0), 0u) << l;
+        }
+    }
 }
 
 }  // namespace
