@@ -1,0 +1,315 @@
+// Documents-folder files and key-value boxes: byte-exact texts, refused names, atomic replacement that
+// survives interrupted writes, damaged box files kept aside, odd entries dropped, exact doubles.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/storage/box_store.hpp"
+#include "engine/storage/documents_folder.hpp"
+#include "engine/util/log.hpp"
+#include "tests/engine_services/service_fixtures.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::BoxStore;
+using eng::BoxValue;
+using eng::DocumentsFolder;
+using services_test::readBytes;
+using services_test::TempFolder;
+using services_test::writeBytes;
+
+constexpr const char* kSettings = "settings";
+constexpr const char* kSettingsFile = "settings.json";
+constexpr const char* kRatingFile = "rating.data";
+
+// Collects log lines for the lifetime of the object.
+struct LogCapture {
+    std::vector<std::string> lines;
+    eng::ScopedLogSink sink{[this](eng::LogLevel, std::string_view m) { lines.emplace_back(m); }};
+};
+
+std::vector<std::string> folderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DocumentsFolder, TextsComeBackByteForByte) {
+    TempFolder tmp;
+    DocumentsFolder docs(tmp.path());
+    EXPECT_FALSE(docs.readTextFile(kRatingFile).has_value());
+    const std::string texts[] = {"0", "10", "2\n", "", "line\r\nnext", std::string("a\0b", 3), "\xe4\xb8\xad\xff"};
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(docs.writeTextFile(kRatingFile, text));
+        EXPECT_EQ(docs.readTextFile(kRatingFile), text);
+    }
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kRatingFile});
+}
+
+TEST(DocumentsFolder, NamesThatLeaveTheFolderAreRefused) {
+    TempFolder tmp;
+    fs::create_directory(tmp / "docs");
+    DocumentsFolder docs(tmp / "docs");
+    writeBytes(tmp / "outside", "keep");
+    LogCapture log;
+    const std::string names[] = {"", ".", "..", "../outside", "/tmp/x", "a/b", "a\\b", std::string("a\0b", 3), "sub/"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        log.lines.clear();
+        EXPECT_FALSE(docs.writeTextFile(name, "x"));
+        EXPECT_FALSE(docs.readTextFile(name).has_value());
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+    EXPECT_EQ(readBytes(tmp / "outside"), "keep");
+    EXPECT_TRUE(fs::is_empty(tmp / "docs"));
+    // A name with dots inside is an ordinary name.
+    EXPECT_TRUE(docs.writeTextFile("a..b", "y"));
+    EXPECT_EQ(docs.readTextFile("a..b"), "y");
+}
+
+// Each case leaves the folder as a write that went wrong would, then checks that the previous file is
+// whole and that the next write is not hindered by the leftovers where it can succeed at all.
+TEST(DocumentsFolder, InterruptedOrFailedWritesKeepThePreviousFile) {
+    struct Case {
+        const char* what;
+        void (*arrange)(const fs::path& folder);
+        bool writeSucceeds;
+    };
+    const Case cases[] = {
+        {"stale temporary file from a write that died before its rename",
+         [](const fs::path& d) { writeBytes(eng::temporaryPathFor(d / kRatingFile), "1"); }, true},
+        {"truncated temporary file",
+         [](const fs::path& d) { writeBytes(eng::temporaryPathFor(d / kRatingFile), ""); }, true},
+        {"directory in the way of the temporary file",
+         [](const fs::path& d) {
+             fs::create_directory(eng::temporaryPathFor(d / kRatingFile));
+             writeBytes(eng::temporaryPathFor(d / kRatingFile) / "x", "x");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        DocumentsFolder docs(tmp.path());
+        ASSERT_TRUE(docs.writeTextFile(kRatingFile, "2"));
+        c.arrange(tmp.path());
+        EXPECT_EQ(docs.readTextFile(kRatingFile), "2");
+        LogCapture log;
+        EXPECT_EQ(docs.writeTextFile(kRatingFile, "10"), c.writeSucceeds);
+        EXPECT_EQ(docs.readTextFile(kRatingFile), c.writeSucceeds ? "10" : "2");
+        EXPECT_EQ(log.lines.empty(), c.writeSucceeds);
+        if (c.writeSucceeds) {
+            EXPECT_FALSE(fs::exists(eng::temporaryPathFor(tmp / kRatingFile)));
+        }
+    }
+}
+
+TEST(DocumentsFolder, FailedRenameLeavesNoTemporaryFile) {
+    TempFolder tmp;
+    DocumentsFolder docs(tmp.path());
+    // A directory where the file should be: the rename over it fails.
+    fs::create_directory(tmp / kRatingFile);
+    writeBytes(tmp / kRatingFile / "inside", "x");
+    LogCapture log;
+    EXPECT_FALSE(docs.writeTextFile(kRatingFile, "1"));
+    EXPECT_FALSE(docs.readTextFile(kRatingFile).has_value());
+    EXPECT_FALSE(log.lines.empty());
+    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kRatingFile});
+    EXPECT_EQ(readBytes(tmp / kRatingFile / "inside"), "x");
+}
+
+TEST(DocumentsFolder, ReadOnlyFolderRefusesWritesAndKeepsTheFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    TempFolder tmp;
+    DocumentsFolder docs(tmp.path());
+    ASSERT_TRUE(docs.writeTextFile(kRatingFile, "1"));
+    fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(docs.writeTextFile(kRatingFile, "2"));
+    fs::permissions(tmp.path(), fs::perms::owner_all);
+    EXPECT_EQ(docs.readTextFile(kRatingFile), "1");
+}
+
+TEST(DocumentsFolder, GameFolderIsTheSdlPreferenceFolder) {
+    TempFolder tmp;
+    services_test::EnvGuard env;
+    env.set("XDG_DATA_HOME", tmp.path().string());
+    auto folder = eng::gameDocumentsFolder();
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(fs::is_directory(*folder));
+    EXPECT_EQ(fs::weakly_canonical(*folder), fs::weakly_canonical(tmp / "Sablewing" / "sablewing"));
+}
+
+TEST(BoxStore, DamagedFilesAreKeptAsideAndTheBoxStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"truncated", "{\"numberofpieces\": 12, \"backh"},
+        {"not JSON", "numberofpieces=12"},
+        {"binary", std::string("\x00\xff\xfe{", 4)},
+        {"an array", "[9, true]"},
+        {"a number", "42"},
+        {"a text", "\"settings\""},
+        {"null", "null"},
+        {"two objects", "{\"a\":1}{\"b\":2}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        writeBytes(tmp / kSettingsFile, c.content);
+        // An earlier kept file is never overwritten: this one goes to the next number.
+        writeBytes(tmp / "settings.json.corrupt-1", "earlier");
+        LogCapture log;
+        BoxStore store(tmp.path());
+        eng::Box& box = store.openBox(kSettings);
+        EXPECT_TRUE(box.entries().empty());
+        EXPECT_FALSE(log.lines.empty());
+        EXPECT_FALSE(fs::exists(tmp / kSettingsFile));
+        EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-2"), c.content);
+        EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-1"), "earlier");
+        // The game's defaults then go in and save as usual.
+        box.set("numberofpieces", 9);
+        EXPECT_TRUE(box.save());
+        EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 9.0);
+    }
+}
+
+TEST(BoxStore, EntriesOfOddKindsAreDroppedAlone) {
+    TempFolder tmp;
+    writeBytes(tmp / kSettingsFile,
+               R"({"numberofpieces": 16, "gone1": null, "backhelp": false, "gone2": [1, 2],
+                   "margin": 40.5, "gone3": {"x": 1}, "lastscene": "menu"})");
+    LogCapture log;
+    BoxStore reopened(tmp.path());
+    eng::Box& box = reopened.openBox(kSettings);
+    EXPECT_EQ(box.entries().size(), 4u);
+    EXPECT_EQ(box.getNumber("numberofpieces"), 16.0);
+    EXPECT_EQ(box.getBool("backhelp"), false);
+    EXPECT_EQ(box.getNumber("margin"), 40.5);
+    EXPECT_EQ(box.getString("lastscene"), "menu");
+    EXPECT_FALSE(box.has("gone1") || box.has("gone2") || box.has("gone3"));
+    EXPECT_FALSE(log.lines.empty());
+    // A good file is read in place: nothing is set aside.
+    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kSettingsFile});
+}
+
+TEST(BoxStore, ValuesRoundTripExactly) {
+    TempFolder tmp;
+    const double numbers[] = {123.456789, 0.1, 1.0 / 3.0, 100, 9, -0.0, 1e-300, 6.02214076e23,
+                              std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                              9007199254740993.0, 287.49999999999994};
+    {
+        BoxStore store(tmp.path());
+        eng::Box& box = store.openBox(kSettings);
+        for (std::size_t i = 0; i < std::size(numbers); ++i) box.set("n" + std::to_string(i), numbers[i]);
+        box.set("flag", true);
+        box.set("off", false);
+        box.set("text", "zh-Hant \xe4\xb8\xad\xe6\x96\x87 \"quoted\"\n\ttab");
+        box.set("empty", "");
+        ASSERT_TRUE(box.save());
+    }
+    // The file is one JSON object.
+    auto text = readBytes(tmp / kSettingsFile);
+    ASSERT_TRUE(text && !text->empty());
+    EXPECT_EQ(text->front(), '{');
+    EXPECT_EQ(text->back(), '}');
+
+    BoxStore reopened(tmp.path());
+    eng::Box& box = reopened.openBox(kSettings);
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+        auto n = box.getNumber("n" + std::to_string(i));
+        ASSERT_TRUE(n.has_value()) << i;
+        EXPECT_EQ(*n, numbers[i]) << i;
+        EXPECT_EQ(std::signbit(*n), std::signbit(numbers[i])) << i;
+    }
+    EXPECT_EQ(box.getBool("flag"), true);
+    EXPECT_EQ(box.getBool("off"), false);
+    EXPECT_EQ(box.getString("text"), "zh-Hant \xe4\xb8\xad\xe6\x96\x87 \"quoted\"\n\ttab");
+    EXPECT_EQ(box.getString("empty"), "");
+    // Kinds are kept apart: a number is no boolean, a boolean no number.
+    EXPECT_FALSE(box.getBool("n3").has_value());
+    EXPECT_FALSE(box.getNumber("flag").has_value());
+}
+
+TEST(BoxStore, OneBoxPerNameAndNothingPersistsWithoutSave) {
+    TempFolder tmp;
+    BoxStore store(tmp.path());
+    eng::Box& a = store.openBox(kSettings);
+    eng::Box& b = store.openBox(kSettings);
+    EXPECT_EQ(&a, &b);
+    EXPECT_NE(&a, &store.openBox("other"));
+
+    a.set("puzzleplace", 87.25);
+    EXPECT_EQ(b.getNumber("puzzleplace"), 87.25);  // read back at once, through either
+    EXPECT_TRUE(a.setIfAbsent("starcount", 0));
+    EXPECT_FALSE(a.setIfAbsent("starcount", 5));
+    EXPECT_EQ(a.getNumber("starcount"), 0.0);
+    a.set("starcount", "text now");
+    EXPECT_EQ(a.getString("starcount"), "text now");
+    EXPECT_FALSE(fs::exists(tmp / kSettingsFile));
+    EXPECT_FALSE(BoxStore(tmp.path()).openBox(kSettings).has("puzzleplace"));
+
+    ASSERT_TRUE(a.save());
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("puzzleplace"), 87.25);
+    a.set("puzzleplace", 100);
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("puzzleplace"), 87.25);
+}
+
+TEST(BoxStore, FailedSaveLeavesThePreviousFileWhole) {
+    TempFolder tmp;
+    BoxStore store(tmp.path());
+    eng::Box& box = store.openBox(kSettings);
+    box.set("numberofpieces", 12);
+    ASSERT_TRUE(box.save());
+    const auto saved = readBytes(tmp / kSettingsFile);
+
+    // A crash between write and rename left a temporary file: it is not read as the box.
+    writeBytes(eng::temporaryPathFor(tmp / kSettingsFile), "{\"numberofpieces\": 24");
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 12.0);
+
+    // A directory in the way of the temporary file makes the save fail: the old file stays.
+    fs::remove(eng::temporaryPathFor(tmp / kSettingsFile));
+    fs::create_directory(eng::temporaryPathFor(tmp / kSettingsFile));
+    writeBytes(eng::temporaryPathFor(tmp / kSettingsFile) / "x", "x");
+    box.set("numberofpieces", 20);
+    LogCapture log;
+    EXPECT_FALSE(box.save());
+    EXPECT_FALSE(log.lines.empty());
+    EXPECT_EQ(readBytes(tmp / kSettingsFile), saved);
+    EXPECT_EQ(box.getNumber("numberofpieces"), 20.0);  // the box itself keeps what was set
+}
+
+TEST(BoxStore, BadBoxNamesLiveInMemoryOnly) {
+    TempFolder tmp;
+    fs::create_directory(tmp / "docs");
+    BoxStore store(tmp / "docs");
+    LogCapture log;
+    eng::Box& box = store.openBox("../escape");
+    box.set("k", 1);
+    EXPECT_EQ(box.getNumber("k"), 1.0);
+    EXPECT_FALSE(box.save());
+    EXPECT_FALSE(fs::exists(tmp / "escape.json"));
+    EXPECT_TRUE(fs::is_empty(tmp / "docs"));
+}
+
+TEST(BoxValue, KindsDoNotConvert) {
+    EXPECT_TRUE(BoxValue(3).isNumber());
+    EXPECT_TRUE(BoxValue(2.5f).isNumber());
+    EXPECT_TRUE(BoxValue(true).isBool());
+    EXPECT_TRUE(BoxValue("yes").isString());  // a literal is a text, never a boolean
+    EXPECT_FALSE(BoxValue(1).asBool().has_value());
+    EXPECT_EQ(BoxValue("9").asNumber(), std::nullopt);
+    EXPECT_EQ(BoxValue(1), BoxValue(1.0));
+    EXPECT_FALSE(BoxValue(1) == BoxValue(true));
+}
+
+}  // namespace
