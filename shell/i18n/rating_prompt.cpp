@@ -1,5 +1,6 @@
 #include "shell/i18n/rating_prompt.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 

@@ -48,7 +48,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "앱 스토어에서 평가를 남겨 응원해 주세요. 앞으로의 업데이트에 큰 힘이 됩니다",  // ko
          "請到應用程式商店為我們評分，支持我們持續更新",  // zh-Hant
          "请到应用商店为我们评分，支持我们持续更新",  // zh-Hans
-         "Unterstütze uns mit einer Bewertung im App Store und motiviere uns zu weiteren Updates",  // de
+         "Unterstütze uns mit einer Bewertung im Store und motiviere uns zu weiteren Updates",  // de
          "Stöd oss genom att betygsätta appen i appbutiken, så fortsätter vi att uppdatera den",  // sv
          "Støtt oss ved å vurdere appen i appbutikken, så fortsetter vi å oppdatere den",  // nb
          "Tue meitä arvioimalla sovellus sovelluskaupassa – se kannustaa meitä jatkamaan päivityksiä",  // fi
@@ -56,7 +56,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Ajude-nos avaliando o app na loja de aplicativos e incentive novas atualizações",  // pt
          "Apoie-nos com uma avaliação na loja de aplicações e incentive novas atualizações",  // pt-PT
          "ادعمنا وشجّعنا على مواصلة التحديثات بتقييم التطبيق في متجر التطبيقات",  // ar
-         "Steun ons en moedig nieuwe updates aan door de app te beoordelen in de appwinkel",  // nl
+         "Steun ons en moedig nieuwe updates aan door de app te beoordelen in de appstore",  // nl
      }},
     {keyRateThisApp,
      {
@@ -128,7 +128,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Parents",  // fr
          "Genitori",  // it
          "Родителям",  // ru
-         "保護者の方へ",  // ja
+         "保護者",  // ja
          "부모님",  // ko
          "家長",  // zh-Hant
          "家长",  // zh-Hans
@@ -349,7 +349,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Omrids:",  // da
          "Contorno:",  // pt
          "Contorno:",  // pt-PT
-         "المخطط:",  // ar
+         "حدود القطع:",  // ar
          "Omtrek:",  // nl
      }},
     {keyMoreApps,
@@ -412,7 +412,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Produceret af Hollentor",  // da
          "Produzido por Hollentor",  // pt
          "Produzido por Hollentor",  // pt-PT
-         "إنتاج Hollentor",  // ar
+         "إنتاج: Hollentor",  // ar
          "Geproduceerd door Hollentor",  // nl
      }},
     {keyIllustratedBy,
@@ -433,7 +433,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Illustreret af Marrowick",  // da
          "Ilustrado por Marrowick",  // pt
          "Ilustrado por Marrowick",  // pt-PT
-         "رسوم Marrowick",  // ar
+         "رسوم توضيحية: Marrowick",  // ar
          "Geïllustreerd door Marrowick",  // nl
      }},
     {keyPleaseRate,
@@ -468,10 +468,10 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "도움이나 제안이 필요하시면 웹사이트를 방문해 주세요",  // ko
          "如需協助或提供建議，請造訪我們的網站",  // zh-Hant
          "如需帮助或提出建议，请访问我们的网站",  // zh-Hans
-         "Besuche unsere Website für Hilfe oder Vorschläge",  // de
+         "Für Hilfe oder Vorschläge besuche unsere Website",  // de
          "Besök vår webbplats för hjälp eller förslag",  // sv
          "Besøk nettstedet vårt for hjelp eller forslag",  // nb
-         "Apua ja palautetta varten käy verkkosivuillamme",  // fi
+         "Saat apua ja voit lähettää ehdotuksia verkkosivuillamme",  // fi
          "Besøg vores websted for hjælp eller forslag",  // da
          "Visite nosso site para suporte ou sugestões",  // pt
          "Visite o nosso site para apoio ou sugestões",  // pt-PT
