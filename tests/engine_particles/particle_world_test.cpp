@@ -169,6 +169,28 @@ TEST_F(WorldFixture, LoopingEmitterStartsAgainWhenItRunsOut) {
     EXPECT_GE(born, 20u);  // two emissions of ten in 60 frames (fewer only if some died, which they don't)
 }
 
+TEST_F(WorldFixture, EmitterRotationTurnsTheEmissionOnlyForTypesThatUseIt) {
+    // A narrow upward jet from an emitter turned a quarter to the right.
+    struct Case { bool useRotation; double dx, dy; };
+    for (const Case c : {Case{true, 90, 0}, Case{false, 0, -90}}) {
+        FakeHost h;
+        ParticleWorld w(h, 5u);
+        ParticleProperties jet;
+        jet.velocityStart = 90;
+        jet.lifeTime = 5000;
+        jet.useEmitterRotation = c.useRotation;
+        ASSERT_TRUE(w.newEmitter("E3", 100, 100, 0, false, false));
+        ASSERT_TRUE(w.newParticleType("Jet", jet));
+        ASSERT_TRUE(w.attach("E3", "Jet", 1, 500, 0));
+        static_cast<FakeView*>(w.findEmitter("E3")->view)->rotation = 90;
+        w.start("E3", true);
+        for (int i = 0; i < 31; ++i) w.update();  // born in the first, then 30 frames of flight
+        const Particle& p = w.findEmitter("E3")->particles.at(0);
+        EXPECT_NEAR(p.x - 100, c.dx, 1e-6) << c.useRotation;
+        EXPECT_NEAR(p.y - 100, c.dy, 1e-6) << c.useRotation;
+    }
+}
+
 TEST_F(WorldFixture, EachStartPlaysTheSoundOnce) {
     makeDust("E3", 6);
     int plays = 0;
