@@ -52,7 +52,7 @@ class Alerts : public Overlay, public std::enable_shared_from_this<Alerts> {
 public:
     Alerts(Runtime& runtime, TextSystem& text);
 
-    // Makes the alerts and installs them as the runtime's overlay. The text system must outlive them.
+    // Makes the alerts and installs them as the runtime's overlay.
     // When the loop ends (the runtime's Exiting notice) every alert is dropped unanswered.
     static std::shared_ptr<Alerts> install(Runtime& runtime, TextSystem& text);
 
@@ -95,7 +95,7 @@ private:
     void answer(AlertEvent event);
 
     Runtime& runtime_;
-    TextSystem& text_;
+    TextSystem text_;  // a copy: shares the fonts, so the game's text system may go first
     std::optional<Pending> current_;
     std::deque<Pending> queue_;
     std::vector<AlertInfo> history_;
