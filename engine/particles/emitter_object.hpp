@@ -1,8 +1,14 @@
 #pragma once
 // The display object of an emitter. The game moves, turns, inserts and raises it like any other
 // object; the emitter's particles are drawn where it stands in the stacking, in its parent's
-// coordinates, and they keep their birth point when it moves later. It takes no touches. With the
-// emitter's marker on it also shows a small square at its position.
+// coordinates, and they keep their birth point when it moves later. Hiding or fading the object hides
+// or fades its particles with it. It takes no touches. With the emitter's marker on it also shows a
+// small square at its position.
+//
+// Ownership: the display tree owns the object, the library owns the emitter. Whichever goes first lets
+// the other know: the library's clean-up removes the object from wherever it was inserted; an object
+// destroyed with its group (or the runtime) leaves the emitter registered but with nothing to draw on,
+// so its starts do nothing until the clean-up frees the name.
 #include <string>
 
 #include "engine/core/display/display_object.hpp"

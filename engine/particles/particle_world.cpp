@@ -2,11 +2,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/util/log.hpp"
 
 namespace eng {
+
+namespace {
+
+// A number that is not finite (NaN, an infinity) takes the property's default, so a bad table cannot
+// leave particles that never die or never move. The largest scale may be +infinity (no limit).
+ParticleProperties sanitized(const ParticleProperties& in) {
+    static const ParticleProperties defaults;
+    ParticleProperties p = in;
+    double ParticleProperties::* const fields[] = {
+        &ParticleProperties::imageWidth,      &ParticleProperties::imageHeight,
+        &ParticleProperties::velocityStart,   &ParticleProperties::velocityVariation,
+        &ParticleProperties::velocityChange,  &ParticleProperties::directionVariation,
+        &ParticleProperties::alphaStart,      &ParticleProperties::alphaVariation,
+        &ParticleProperties::fadeInSpeed,     &ParticleProperties::fadeOutSpeed,
+        &ParticleProperties::fadeOutDelay,    &ParticleProperties::scaleStart,
+        &ParticleProperties::scaleVariation,  &ParticleProperties::scaleInSpeed,
+        &ParticleProperties::scaleOutSpeed,   &ParticleProperties::scaleOutDelay,
+        &ParticleProperties::rotationVariation, &ParticleProperties::rotationChange,
+        &ParticleProperties::weight,          &ParticleProperties::bounciness,
+        &ParticleProperties::emissionRadius,  &ParticleProperties::lifeTime,
+        &ParticleProperties::yReference,      &ParticleProperties::colorChangeR,
+        &ParticleProperties::colorChangeG,    &ParticleProperties::colorChangeB,
+    };
+    for (auto f : fields)
+        if (!std::isfinite(p.*f)) p.*f = defaults.*f;
+    if (std::isnan(p.scaleMax) || p.scaleMax == -std::numeric_limits<double>::infinity())
+        p.scaleMax = defaults.scaleMax;
+    return p;
+}
+
+}  // namespace
 
 ParticleWorld::ParticleWorld(ParticleHost& host, std::uint32_t seed) : host_(host), rng_(seed) {}
 
@@ -55,7 +87,7 @@ bool ParticleWorld::newEmitter(std::string_view name, double x, double y, double
 bool ParticleWorld::newParticleType(std::string_view name, const ParticleProperties& props) {
     if (inCleanUp_ || name.empty()) return false;
     auto data = std::make_shared<ParticleTypeData>();
-    data->props = props;
+    data->props = sanitized(props);
     data->blend = particleBlendFromWord(props.blendMode);
     data->image = host_.loadImage(props);
     if (!data->image && !props.imagePath.empty())

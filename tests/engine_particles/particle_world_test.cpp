@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace eng {
@@ -216,6 +218,21 @@ TEST_F(WorldFixture, BadCallsGiveFalseAndChangeNothing) {
     world.start("E1");
     for (int i = 0; i < 15; ++i) world.update();
     EXPECT_EQ(count("E1"), 10u);
+}
+
+TEST_F(WorldFixture, NumbersThatAreNotFiniteTakeTheDefaults) {
+    ParticleProperties bad = fairyDust();
+    bad.lifeTime = std::nan("");
+    bad.velocityStart = std::numeric_limits<double>::infinity();
+    ASSERT_TRUE(world.newEmitter("E1", 0, 0, 0, false, false));
+    ASSERT_TRUE(world.newParticleType("Bad", bad));
+    ASSERT_TRUE(world.attach("E1", "Bad", 6, 500, 0));
+    world.start("E1", true);
+    world.update();
+    ASSERT_EQ(count("E1"), 6u);
+    EXPECT_TRUE(std::isfinite(world.findEmitter("E1")->particles[0].speed));
+    for (int i = 0; i < 40; ++i) world.update();
+    EXPECT_EQ(count("E1"), 0u) << "retired at the default lifetime";
 }
 
 TEST_F(WorldFixture, RedefinedTypeReplacesForNewParticlesOnly) {
