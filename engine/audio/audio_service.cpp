@@ -266,7 +266,7 @@ void AudioService::update() {
             applyVolume(c);
         }
         if (ch.loops >= 0) {
-            const double total = ch.sound->lengthMs * (ch.loops + 1);
+            const double total = ch.sound->lengthMs * (static_cast<double>(ch.loops) + 1.0);
             if (t - ch.startMs >= total - kTimeSlackMs) {
                 // The mixer has played it out (or is about to): only the bookkeeping changes.
                 record(SoundOp::End, ch.sound->file, c);
