@@ -35,10 +35,13 @@ Look lookOf(std::string_view name) {
     return {hex(0xffd84a), hex(0xff8a1a), hex(0xffb84a), false, false, false, hex(0xffffff), 3};  // yellowpony
 }
 
-void leg(cairo_t* cr, double hipX, double hipY, double groundY, double angle, Rgb body, Rgb line, double lw,
+void leg(cairo_t* cr, double hipX, double hipY, double groundY, double legPhase, Rgb body, Rgb line, double lw,
          double s) {
-    // a leg as a rounded bar from the hip, swung by `angle`, with a darker hoof at its end
-    const double len = groundY - hipY;
+    // a leg as a rounded bar from the hip with a darker hoof: it swings with the sine of its phase
+    // and lifts off the ground while it travels forward (cosine above 0)
+    const double angle = 0.3 * std::sin(legPhase);
+    const double lift = std::max(0.0, std::cos(legPhase)) * 12 * s;
+    const double len = groundY - lift - hipY;
     const double footX = hipX + std::sin(angle) * len;
     const double footY = hipY + std::cos(angle) * len;
     const double knee = angle * 0.4;
@@ -86,8 +89,7 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     const double ground = 200.0;
     const Rgb line = darker(lk.body, 0.55);
     const double lw = 3.0;
-    const double phase = (frame - 1) * pi / 2;
-    const double swing = 0.32;
+    const double phase = (frame - 1) * pi / 2 + pi / 4;
     const double bob = std::abs(std::sin(phase)) * 2.5;
     auto Y = [](double y) { return y; };
     const double bodyCx = 140, bodyCy = Y(130) - bob;
@@ -97,8 +99,8 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     // far legs (darker), near legs in front
     const Rgb farBody = darker(lk.body, 0.12);
-    leg(cr, 100, hipY, ground, std::sin(phase + pi) * swing, farBody, line, lw, s);
-    leg(cr, 185, hipY, ground, std::sin(phase) * swing, farBody, line, lw, s);
+    leg(cr, 100, hipY, ground, phase + pi, farBody, line, lw, s);
+    leg(cr, 185, hipY, ground, phase, farBody, line, lw, s);
 
     // tail
     cairo_new_path(cr);
@@ -178,8 +180,8 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     }
 
     // near legs
-    leg(cr, 112, hipY, ground, std::sin(phase) * swing, lk.body, line, lw, s);
-    leg(cr, 172, hipY, ground, std::sin(phase + pi) * swing, lk.body, line, lw, s);
+    leg(cr, 112, hipY, ground, phase, lk.body, line, lw, s);
+    leg(cr, 172, hipY, ground, phase + pi, lk.body, line, lw, s);
 
     // near wing over the body
     if (lk.wings) wing(0, 0, -0.1, lighter(lk.body, 0.65), 1.0);
@@ -220,17 +222,17 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     cairo_new_path(cr);
     cairo_arc(cr, headCx - 32 * s, headCy + 20 * s, 10 * s, 0.3 * pi, 0.8 * pi);
     cairo_stroke(cr);
-    // ear
+    // ear: short and rounded, set back on the head
     cairo_new_path(cr);
-    cairo_move_to(cr, headCx + 18 * s, headCy - 30 * s);
-    cairo_line_to(cr, headCx + 30 * s, headCy - 62 * s);
-    cairo_line_to(cr, headCx + 40 * s, headCy - 26 * s);
+    cairo_move_to(cr, headCx + 22 * s, headCy - 28 * s);
+    cairo_curve_to(cr, headCx + 26 * s, headCy - 44 * s, headCx + 34 * s, headCy - 52 * s, headCx + 38 * s, headCy - 50 * s);
+    cairo_curve_to(cr, headCx + 44 * s, headCy - 44 * s, headCx + 44 * s, headCy - 32 * s, headCx + 42 * s, headCy - 22 * s);
     cairo_close_path(cr);
     fillOutlined(cr, lk.body, line, lw);
     cairo_new_path(cr);
-    cairo_move_to(cr, headCx + 24 * s, headCy - 32 * s);
-    cairo_line_to(cr, headCx + 30 * s, headCy - 52 * s);
-    cairo_line_to(cr, headCx + 35 * s, headCy - 30 * s);
+    cairo_move_to(cr, headCx + 27 * s, headCy - 30 * s);
+    cairo_curve_to(cr, headCx + 30 * s, headCy - 40 * s, headCx + 35 * s, headCy - 45 * s, headCx + 37 * s, headCy - 44 * s);
+    cairo_curve_to(cr, headCx + 40 * s, headCy - 38 * s, headCx + 39 * s, headCy - 30 * s, headCx + 38 * s, headCy - 26 * s);
     cairo_close_path(cr);
     setRgb(cr, hex(0xffb0c8));
     cairo_fill(cr);

@@ -52,8 +52,8 @@ std::vector<float> applause() {
     // many soft claps: short bursts of band-limited noise, denser in the middle, fading out
     const int claps = 420;
     for (int c = 0; c < claps; ++c) {
-        const double when = rng.random() * 2.8;
-        const double env = std::min(1.0, when / 0.25) * (when > 2.0 ? std::max(0.0, 1 - (when - 2.0) / 0.8) : 1.0);
+        const double when = c == 0 ? 0.0 : rng.random() * 2.8;  // the first clap starts the sound
+        const double env = (0.35 + 0.65 * std::min(1.0, when / 0.25)) * (when > 2.0 ? std::max(0.0, 1 - (when - 2.0) / 0.8) : 1.0);
         const double gain = (0.4 + 0.6 * rng.random()) * env;
         const std::size_t start = static_cast<std::size_t>(when * sampleRate);
         const std::size_t len = static_cast<std::size_t>((0.012 + 0.01 * rng.random()) * sampleRate);

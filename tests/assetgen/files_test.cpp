@@ -1,0 +1,270 @@
+// Every file the game can ask for exists at each resolution with its exact pixel size; pony frames
+// hold a pony inside their rectangles and nothing outside; sounds are well-formed, soft and not
+// silent; and a second run of the generator writes the same bytes.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "asset_dir.hpp"
+#include "sheets/flag_sheet.hpp"
+#include "sheets/piece_tables.hpp"
+#include "sheets/pony_sheets.hpp"
+#include "tools/assetgen/raster.hpp"
+#include "tools/assetgen/sound.hpp"
+#include "tools/assetgen/text.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    std::string name;  // without extension
+    std::string ext;
+    int w;
+    int h;
+};
+
+// Every image with three resolutions (plain, @2x, @4x), content size in units.
+std::vector<Entry> manifest() {
+    std::vector<Entry> m = {
+        {"splashscreen", ".jpg", 693, 360}, {"splasheyes", ".png", 41, 14}, {"splasheyesclosed", ".png", 41, 14},
+        {"splashmouth", ".png", 43, 20}, {"back", ".jpg", 387, 322}, {"puzzleback2", ".png", 693, 360},
+        {"castle", ".jpg", 385, 320}, {"stream", ".jpg", 385, 320}, {"forest", ".jpg", 385, 320},
+        {"castleclose", ".jpg", 385, 320}, {"rainbow", ".jpg", 385, 320}, {"flower", ".png", 81, 83},
+        {"forestfront", ".png", 385, 320}, {"randomize", ".png", 36, 33}, {"arrowwhite", ".png", 63, 64},
+        {"star", ".png", 32, 32}, {"colored_stars", ".png", 128, 128}, {"multicolor-flower-emitter", ".png", 32, 32},
+        {"ponysprites/titlepage", ".jpg", 693, 360}, {"ponysprites/titletext", ".png", 494, 92},
+        {"parentscircle", ".png", 155, 77}, {"parents-button-en", ".png", 112, 28},
+        {"settingsbutton", ".png", 57, 58}, {"plain-banner", ".png", 270, 75}, {"ad1pic", ".jpg", 170, 144},
+        {"cancelbutton", ".png", 37, 37}, {"puz2set", ".jpg", 162, 132}, {"blankpuz", ".jpg", 162, 132},
+        {"morebanners", ".png", 345, 41}, {"ratebutton", ".png", 355, 58}, {"titlepage", ".jpg", 600, 360},
+        {"piratesprites/titletext", ".png", 439, 92}, {"piratesprites/heroship", ".png", 385, 147},
+        {"piratesprites/herosails", ".png", 385, 234},
+        {"piratesprites/flags", ".png", sheets::flagSheetWidth, sheets::flagSheetHeight},
+        {"piratesprites/wave3", ".png", 600, 140}, {"piratesprites/wave3b", ".png", 600, 90},
+        {"backbutton", ".png", 63, 63}, {"ad3pic", ".jpg", 170, 144}, {"flame2", ".png", 128, 128},
+        {"smoke", ".png", 128, 128}, {"snow", ".png", 64, 64},
+    };
+    for (int k = 1; k <= 12; ++k) {
+        m.push_back({"puzzle" + std::to_string(k), ".jpg", 385, 320});
+        m.push_back({"puz" + std::to_string(k), ".jpg", 182, 138});
+    }
+    for (int n : {9, 12, 16, 20, 24}) m.push_back({std::to_string(n) + "outline", ".png", 388, 320});
+    for (const auto& p : sheets::ponyDescriptors) m.push_back({"ponysprites/" + std::string(p.pony), ".png", 512, 512});
+    for (int app : {1, 3, 5, 6, 7, 8}) m.push_back({"ad" + std::to_string(app) + "pic2", ".png", 105, 88});
+    for (auto code : assetgen::languageCodes)
+        for (int c : {1, 3}) m.push_back({"ad" + std::to_string(c) + "-" + std::string(code), ".png", 365, 163});
+    return m;
+}
+
+// Pixel size from the file header, without decoding.
+bool imageSize(const fs::path& p, int& w, int& h) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+    if (d.size() > 24 && d[0] == 0x89 && d[1] == 'P') {
+        w = (d[16] << 24) | (d[17] << 16) | (d[18] << 8) | d[19];
+        h = (d[20] << 24) | (d[21] << 16) | (d[22] << 8) | d[23];
+        return true;
+    }
+    for (std::size_t i = 2; i + 9 < d.size();) {  // JPEG: walk the markers to the frame header
+        if (d[i] != 0xff) return false;
+        const int marker = d[i + 1];
+        const std::size_t len = (static_cast<std::size_t>(d[i + 2]) << 8) | d[i + 3];
+        if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2) {
+            h = (d[i + 5] << 8) | d[i + 6];
+            w = (d[i + 7] << 8) | d[i + 8];
+            return true;
+        }
+        i += 2 + len;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(AssetFiles, EveryImageExistsAtEveryResolutionWithItsSize) {
+    REQUIRE_ASSETS();
+    int checked = 0;
+    for (const auto& e : manifest())
+        for (int k : {1, 2, 4}) {
+            const std::string file = e.name + (k == 1 ? "" : "@" + std::to_string(k) + "x") + e.ext;
+            int w = 0, h = 0;
+            ASSERT_TRUE(imageSize(assettest::assetDir() / file, w, h)) << file << " is missing or unreadable";
+            EXPECT_EQ(w, e.w * k) << file;
+            EXPECT_EQ(h, e.h * k) << file;
+            ++checked;
+        }
+    for (const auto& g : sheets::gridTables)
+        for (int i = 1; i <= g.numberOfPieces; ++i) {
+            const auto& f = g.frame(i);
+            const auto& r = *g.piece(i);
+            for (int k : {2, 4}) {
+                const std::string file = sheets::maskFileName(g.numberOfPieces, i, k == 2 ? "@2x" : "@4x");
+                int w = 0, h = 0;
+                ASSERT_TRUE(imageSize(assettest::assetDir() / file, w, h)) << file;
+                EXPECT_EQ(w, (f.width + 2 * std::abs(r.maskOffsetX)) * k) << file;
+                EXPECT_EQ(h, (f.height + 2 * std::abs(r.maskOffsetY)) * k) << file;
+                ++checked;
+            }
+            // no 1x tier: no plain mask files
+            EXPECT_FALSE(fs::exists(assettest::assetDir() / sheets::maskFileName(g.numberOfPieces, i, "")));
+        }
+    EXPECT_FALSE(fs::exists(assettest::assetDir() / "ad1-pt-PT.png"));
+    EXPECT_EQ(checked, static_cast<int>(manifest().size()) * 3 + 162);
+}
+
+TEST(AssetFiles, PonyFramesHoldAPonyAndNothingLiesOutside) {
+    REQUIRE_ASSETS();
+    for (const auto& p : sheets::ponyDescriptors)
+        for (int k : {1, 2}) {
+            const std::string file = "ponysprites/" + std::string(p.pony) + (k == 2 ? "@2x" : "") + ".png";
+            const assetgen::Rgba img = assetgen::readImage(assettest::assetDir() / file);
+            ASSERT_EQ(img.width, 512 * k) << file;
+            std::vector<int> inFrame(4, 0);
+            int outside = 0;
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x) {
+                    if (img.at(x, y)[3] == 0) continue;
+                    int which = -1;
+                    for (int i = 0; i < 4; ++i) {
+                        const auto f = sheets::scaled(p.frames[static_cast<std::size_t>(i)], k);
+                        if (x >= f.x && x < f.x + f.width && y >= f.y && y < f.y + f.height) which = i;
+                    }
+                    if (which < 0) ++outside;
+                    else ++inFrame[static_cast<std::size_t>(which)];
+                }
+            EXPECT_EQ(outside, 0) << file;
+            for (int i = 0; i < 4; ++i) {
+                const auto& f = p.frames[static_cast<std::size_t>(i)];
+                EXPECT_GT(inFrame[static_cast<std::size_t>(i)], f.width * f.height * k * k / 4)
+                    << file << " frame " << i + 1 << " is nearly empty";
+            }
+        }
+}
+
+namespace {
+
+struct Wav {
+    int channels = 0, rate = 0, bits = 0;
+    std::vector<int> samples;
+};
+
+Wav readWav(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), {});
+    Wav w;
+    if (d.size() < 44 || std::string(d.begin(), d.begin() + 4) != "RIFF") return w;
+    auto u16 = [&](std::size_t i) { return d[i] | (d[i + 1] << 8); };
+    auto u32 = [&](std::size_t i) { return static_cast<std::size_t>(u16(i) | (u16(i + 2) << 16)); };
+    for (std::size_t i = 12; i + 8 <= d.size();) {
+        const std::string id(d.begin() + static_cast<std::ptrdiff_t>(i), d.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+        const std::size_t len = u32(i + 4);
+        if (id == "fmt " && u16(i + 8) == 1) {
+            w.channels = u16(i + 10);
+            w.rate = static_cast<int>(u32(i + 12));
+            w.bits = u16(i + 22);
+        } else if (id == "data") {
+            for (std::size_t k = 0; k + 1 < len && i + 8 + k + 1 < d.size(); k += 2)
+                w.samples.push_back(static_cast<std::int16_t>(u16(i + 8 + k)));
+        }
+        i += 8 + len + (len & 1);
+    }
+    return w;
+}
+
+double db(double v) { return 20 * std::log10(std::max(v, 1e-9)); }
+
+}  // namespace
+
+TEST(AssetFiles, SoundsAreSoftMatchedAndStartAtOnce) {
+    REQUIRE_ASSETS();
+    std::vector<double> loudness;
+    for (const char* s : {"chime", "applause", "boing2", "return1", "button", "pop", "splashblink"}) {
+        SCOPED_TRACE(s);
+        const Wav w = readWav(assettest::assetDir() / (std::string(s) + ".wav"));
+        ASSERT_EQ(w.channels, 1);
+        ASSERT_EQ(w.rate, 44100);
+        ASSERT_EQ(w.bits, 16);
+        ASSERT_GT(w.samples.size(), 44100u / 20);
+        double peak = 0, sum = 0;
+        std::size_t firstSound = w.samples.size();
+        for (std::size_t i = 0; i < w.samples.size(); ++i) {
+            const double v = std::abs(w.samples[i]) / 32768.0;
+            peak = std::max(peak, v);
+            sum += v * v;
+            if (v > 0.003 && firstSound == w.samples.size()) firstSound = i;
+        }
+        EXPECT_LE(db(peak), -3.0);
+        const double rms = db(std::sqrt(sum / static_cast<double>(w.samples.size())));
+        EXPECT_GT(rms, -35.0) << "too quiet";
+        EXPECT_LE(firstSound, 441u) << "more than 10 ms of silence at the start";
+        loudness.push_back(rms);
+    }
+    const auto [lo, hi] = std::minmax_element(loudness.begin(), loudness.end());
+    EXPECT_LE(*hi - *lo, 9.0) << "levels are not matched";
+}
+
+TEST(AssetFiles, EverySoundDecodesWithTheMixer) {
+    REQUIRE_ASSETS();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    Mix_Init(MIX_INIT_MP3);
+    for (const char* s : {"chime.wav", "applause.wav", "boing2.wav", "return1.wav", "button.wav", "pop.wav",
+                          "splashblink.wav", "ocean.mp3"}) {
+        Mix_Chunk* c = Mix_LoadWAV((assettest::assetDir() / s).c_str());
+        ASSERT_NE(c, nullptr) << s << ": " << Mix_GetError();
+        const auto* pcm = reinterpret_cast<const std::int16_t*>(c->abuf);
+        int loud = 0;
+        for (Uint32 i = 0; i < c->alen / 2; ++i) loud += std::abs(pcm[i]) > 300;
+        EXPECT_GT(loud, 100) << s << " is silent";
+        if (std::string(s) == "ocean.mp3") {
+            EXPECT_GE(c->alen / 2, 20u * 44100u) << "the ocean loop is shorter than 20 s";
+        }
+        Mix_FreeChunk(c);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_Quit();
+}
+
+TEST(AssetSounds, OceanLoopEndsJoin) {
+    const auto s = assetgen::synthesize("ocean");
+    ASSERT_GT(s.size(), 20u * 44100u);
+    double step = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) step += std::abs(s[i] - s[i - 1]);
+    step /= static_cast<double>(s.size() - 1);
+    EXPECT_LE(std::abs(s.front() - s.back()), 6 * step);
+    EXPECT_TRUE(assetgen::synthesize("nothing").empty());
+}
+
+TEST(AssetFiles, ASecondRunWritesTheSameBytes) {
+    REQUIRE_ASSETS();
+    const fs::path tmp = fs::temp_directory_path() / ("sablewing-assetgen-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    const std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" \"" + tmp.string() + "\" --subset > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(tmp)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), tmp);
+        std::ifstream a(e.path(), std::ios::binary), b(assettest::assetDir() / rel, std::ios::binary);
+        const std::string da((std::istreambuf_iterator<char>(a)), {}), dbytes((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_EQ(da.size(), dbytes.size()) << rel;
+        EXPECT_TRUE(da == dbytes) << rel << " differs between runs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 40);
+    fs::remove_all(tmp);
+}
