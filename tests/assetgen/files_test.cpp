@@ -268,3 +268,22 @@ TEST(AssetFiles, ASecondRunWritesTheSameBytes) {
     EXPECT_GT(compared, 40);
     fs::remove_all(tmp);
 }
+
+TEST(AssetFiles, FrameIsOpaqueButForTheBoardWindow) {
+    REQUIRE_ASSETS();
+    const assetgen::Rgba img = assetgen::readImage(assettest::assetDir() / "puzzleback2@2x.png");
+    ASSERT_EQ(img.width, 1386);
+    // the window: content x 95-480, y 0-320 = image x 201.5-586.5, y 20-340, at 2 pixels a unit
+    int wrong = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const double ix = (x + 0.5) / 2, iy = (y + 0.5) / 2;
+            const bool inWindow = ix > 201.5 && ix < 586.5 && iy > 20 && iy < 340;
+            const bool nearEdge = std::abs(ix - 201.5) < 1 || std::abs(ix - 586.5) < 1 || std::abs(iy - 20) < 1 ||
+                                  std::abs(iy - 340) < 1;
+            if (nearEdge) continue;
+            const int a = img.at(x, y)[3];
+            if (inWindow ? a != 0 : a != 255) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}

@@ -4,6 +4,7 @@
 
 #include "tools/assetgen/paint_util.hpp"
 #include "tools/assetgen/scenery.hpp"
+#include "tools/assetgen/text.hpp"
 #include "tools/assetgen/ui.hpp"
 
 namespace assetgen {
@@ -105,6 +106,29 @@ void paintSplash(cairo_t* cr) {
         setRgb(cr, hsv(d.uniform(), 0.45, 1), 0.8);
         cairo_fill(cr);
     }
+    // body under the head
+    cairo_new_path(cr);
+    cairo_move_to(cr, 120, 215);
+    cairo_curve_to(cr, 118, 110, 224, 110, 222, 215);
+    cairo_close_path(cr);
+    fillOutlined(cr, hex(0x6ac0ff), hex(0x2a5a9a), 2);
+    cairo_new_path(cr);
+    ellipsePath(cr, 171, 137, 12, 6);
+    setRgb(cr, hex(0xffd9b8));
+    cairo_fill(cr);
+    // the studio's name beside her, with a rainbow over it
+    static const std::uint32_t bands[] = {0xff6f8a, 0xffb04a, 0xffe45a, 0x7ad86a, 0x5ab8ff, 0xa07aff};
+    for (int k = 0; k < 6; ++k) {
+        cairo_new_path(cr);
+        cairo_arc(cr, 400, 190, 120 - k * 7, pi, 2 * pi);
+        setRgb(cr, hex(bands[k]), 0.8);
+        cairo_set_line_width(cr, 7);
+        cairo_stroke(cr);
+    }
+    drawFittedText(cr, "Sablewing", "DejaVu Sans", "en", true, 270, 150, 260, 70, 56, 1, 0.45, 0.65, 3, 0.45, 0.1,
+                   0.3);
+    drawFittedText(cr, "games for little ones", "DejaVu Sans", "en", false, 290, 215, 220, 26, 18, 0.45, 0.25,
+                   0.45, 0, 0, 0, 0);
     // hair behind
     cairo_new_path(cr);
     ellipsePath(cr, 171, 92, 44, 44);
@@ -136,12 +160,6 @@ void paintSplash(cairo_t* cr) {
         cairo_close_path(cr);
         fillOutlined(cr, hex(0xff4f9a), hex(0x8a1040), 1.2);
     }
-    // body and a wave of the hand
-    cairo_new_path(cr);
-    cairo_move_to(cr, 130, 200);
-    cairo_curve_to(cr, 130, 150, 212, 150, 212, 200);
-    cairo_close_path(cr);
-    fillOutlined(cr, hex(0x6ac0ff), hex(0x2a5a9a), 2);
 }
 
 void paintFrame(cairo_t* cr) {

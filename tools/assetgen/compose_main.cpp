@@ -13,7 +13,17 @@ int main(int argc, char** argv) {
     bool ok = false;
     if (mode == "contact" && argc == 4) ok = assetgen::writeContactSheet(argv[2], argv[3]);
     else if (mode == "screenshot" && argc == 4) ok = assetgen::writeScreenshot(argv[2], argv[3]);
-    else if (mode == "board" && argc == 7) {
+    else if (mode == "ondark" && argc == 4) {
+        // a light-on-transparent image over the game's dark green tint, for looking at it
+        const auto img = assetgen::toSurface(assetgen::readImage(argv[2]));
+        assetgen::Surface out(img.width(), img.height());
+        assetgen::Context cr(out);
+        cairo_set_source_rgb(cr, 0.95, 0.97, 0.9);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0.25, 0);
+        cairo_mask_surface(cr, img.get(), 0, 0);
+        ok = assetgen::writePng(argv[3], out);
+    } else if (mode == "board" && argc == 7) {
         const auto s = assetgen::assembleBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
         ok = s.valid() && assetgen::writePng(argv[6], s);
     } else {

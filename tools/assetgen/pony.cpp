@@ -92,8 +92,8 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     const double phase = (frame - 1) * pi / 2 + pi / 4;
     const double bob = std::abs(std::sin(phase)) * 2.5;
     auto Y = [](double y) { return y; };
-    const double bodyCx = 140, bodyCy = Y(130) - bob;
-    const double hipY = bodyCy + 20 * s;
+    const double bodyCx = 140, bodyCy = Y(116) - bob;
+    const double hipY = bodyCy + 18 * s;
 
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -101,6 +101,9 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     const Rgb farBody = darker(lk.body, 0.12);
     leg(cr, 100, hipY, ground, phase + pi, farBody, line, lw, s);
     leg(cr, 185, hipY, ground, phase, farBody, line, lw, s);
+    // near legs, their tops hidden under the body
+    leg(cr, 112, hipY - 8, ground, phase, lk.body, line, lw, s);
+    leg(cr, 172, hipY - 8, ground, phase + pi, lk.body, line, lw, s);
 
     // tail
     cairo_new_path(cr);
@@ -140,7 +143,7 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
 
     // body
     cairo_new_path(cr);
-    ellipsePath(cr, bodyCx, bodyCy, 72 * s, 42 * s);
+    ellipsePath(cr, bodyCx, bodyCy, 70 * s, 38 * s);
     setRgb(cr, line);
     cairo_set_line_width(cr, lw * 2);
     cairo_stroke_preserve(cr);
@@ -179,15 +182,11 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
             break;
     }
 
-    // near legs
-    leg(cr, 112, hipY, ground, phase, lk.body, line, lw, s);
-    leg(cr, 172, hipY, ground, phase + pi, lk.body, line, lw, s);
-
     // near wing over the body
     if (lk.wings) wing(0, 0, -0.1, lighter(lk.body, 0.65), 1.0);
 
     // neck and head
-    const double headCx = 62, headCy = Y(84) - bob;
+    const double headCx = 62, headCy = Y(76) - bob;
     cairo_new_path(cr);
     cairo_move_to(cr, 85, bodyCy - 15 * s);
     cairo_curve_to(cr, 70, bodyCy - 40 * s, 70, headCy + 20 * s, 80, headCy);
@@ -288,7 +287,7 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     if (lk.horn) {
         cairo_new_path(cr);
         cairo_move_to(cr, headCx - 6 * s, headCy - 34 * s);
-        cairo_line_to(cr, headCx - 14 * s, headCy - 82 * s);
+        cairo_line_to(cr, headCx - 13 * s, headCy - 72 * s);
         cairo_line_to(cr, headCx + 8 * s, headCy - 36 * s);
         cairo_close_path(cr);
         fillOutlined(cr, lk.accent, darker(lk.accent, 0.45), lw * 0.9);
@@ -296,8 +295,8 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
         cairo_set_line_width(cr, lw * 0.7);
         for (int k = 1; k <= 3; ++k) {
             const double t = k / 4.0;
-            cairo_move_to(cr, headCx - 6 * s - 8 * s * t + 1 * s, headCy - 34 * s - 48 * s * t);
-            cairo_line_to(cr, headCx + 8 * s - 22 * s * t, headCy - 38 * s - 44 * s * t);
+            cairo_move_to(cr, headCx - 6 * s - 7 * s * t + 1 * s, headCy - 34 * s - 38 * s * t);
+            cairo_line_to(cr, headCx + 8 * s - 21 * s * t, headCy - 38 * s - 34 * s * t);
         }
         cairo_stroke(cr);
     }

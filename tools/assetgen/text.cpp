@@ -99,7 +99,11 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
     pango_layout_set_text(layout, std::string(text).c_str(), -1);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     pango_layout_set_auto_dir(layout, TRUE);
+    // long slogans wrap into more lines before they shrink
+    pango_layout_set_width(layout, static_cast<int>((w - outlineWidth * 2) * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
     double size = maxSize;
+    const int ownLines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     int lw = 0, lh = 0;
     for (int attempt = 0; attempt < 60; ++attempt) {
         PangoFontDescription* fd = pango_font_description_new();
@@ -112,7 +116,10 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
         pango_layout_get_extents(layout, &ink, &logical);
         lw = logical.width / PANGO_SCALE;
         lh = logical.height / PANGO_SCALE;
-        if (lw + outlineWidth * 2 <= w && lh + outlineWidth * 2 <= h) break;
+        // at most one wrapped line more than the text's own lines, so no word is split
+        const int lines = pango_layout_get_line_count(layout);
+        const int extra = size < maxSize * 0.6 ? 1 : 0;
+        if (lw + outlineWidth * 2 <= w && lh + outlineWidth * 2 <= h && lines <= ownLines + extra) break;
         size *= 0.95;
     }
     PangoRectangle logical;
