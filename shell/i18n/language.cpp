@@ -4,7 +4,6 @@
 
 namespace shell {
 
-std::string language{fallbackLanguage};
 
 namespace {
 
@@ -59,11 +58,11 @@ std::string verifiedLanguage(std::optional<std::string_view> code) {
     return std::string(known ? *code : fallbackLanguage);
 }
 
-void resolveLanguage(const DeviceLocale& locale) {
+void resolveLanguage(std::string& language, const DeviceLocale& locale) {
     language = localeLanguageCode(locale).value_or(std::string());
 }
 
-void verifyTextLang() {
+void verifyTextLang(std::string& language) {
     // An empty code is what resolveLanguage leaves when the device reported none.
     language = language.empty() ? std::string(fallbackLanguage) : verifiedLanguage(language);
 }

@@ -34,13 +34,11 @@ std::optional<std::string> localeLanguageCode(const DeviceLocale& locale);
 // "en" for anything else and for no code. Comparisons are exact.
 std::string verifiedLanguage(std::optional<std::string_view> code);
 
-// The global language code. "en" until start-up resolves it.
-extern std::string language;
-
-// Sets `language` to the locale's code (still unchecked); start-up then calls verifyTextLang().
-void resolveLanguage(const DeviceLocale& locale);
+// Sets `language` (the application's language code) to the locale's code, still unchecked; start-up
+// then calls verifyTextLang().
+void resolveLanguage(std::string& language, const DeviceLocale& locale);
 
 // Turns `language` into the language used (see verifiedLanguage).
-void verifyTextLang();
+void verifyTextLang(std::string& language);
 
 }  // namespace shell

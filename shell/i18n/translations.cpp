@@ -61,8 +61,4 @@ const TranslationTable& translations() {
     return table;
 }
 
-std::string translate(std::string_view key) {
-    return translations().text(key, language);
-}
-
 }  // namespace shell

@@ -38,7 +38,4 @@ private:
 // The game's translation table (built on first use, with this build's about-page address).
 const TranslationTable& translations();
 
-// The text of `key` in the global `language`.
-std::string translate(std::string_view key);
-
 }  // namespace shell

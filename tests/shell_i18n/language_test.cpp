@@ -25,9 +25,10 @@ void PrintTo(const LocaleCase& c, std::ostream* os) {
 
 // Resolution as start-up runs it: the locale steps, then verifyTextLang on the global.
 std::string resolved(const LocaleCase& c) {
-    shell::resolveLanguage(DeviceLocale{c.platform, std::nullopt, c.code, c.identifier});
-    shell::verifyTextLang();
-    return shell::language;
+    std::string language = "en";
+    shell::resolveLanguage(language, DeviceLocale{c.platform, std::nullopt, c.code, c.identifier});
+    shell::verifyTextLang(language);
+    return language;
 }
 
 class LanguageResolution : public ::testing::TestWithParam<LocaleCase> {};
@@ -84,16 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{desktop, "", "", "en"}, LocaleCase{desktop, none, "de_DE", "en"},
         LocaleCase{none, none, none, "en"}, LocaleCase{desktop, "zh-TW", "zh_TW", "en"}));
 
-TEST(VerifyTextLang, ChecksTheGlobalCodeOnly) {
-    shell::language = "nb";
-    shell::verifyTextLang();
-    EXPECT_EQ(shell::language, "nb");
-    shell::language = "pt-PT";
-    shell::verifyTextLang();
-    EXPECT_EQ(shell::language, "pt");
-    shell::language = "";
-    shell::verifyTextLang();
-    EXPECT_EQ(shell::language, "en");
+TEST(VerifyTextLang, ChecksTheCodeOnly) {
+    std::string language;
+    language = "nb";
+    shell::verifyTextLang(language);
+    EXPECT_EQ(language, "nb");
+    language = "pt-PT";
+    shell::verifyTextLang(language);
+    EXPECT_EQ(language, "pt");
+    language = "";
+    shell::verifyTextLang(language);
+    EXPECT_EQ(language, "en");
     // Every selectable code stays itself; the language can never leave the list.
     for (std::string_view code : shell::selectableLanguages) {
         EXPECT_EQ(shell::verifiedLanguage(code), code);

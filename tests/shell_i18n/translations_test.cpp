@@ -112,13 +112,4 @@ TEST(TranslationTable, MissingKeyOrCodeGivesTheEnglishKey) {
     EXPECT_EQ(table.text("Save", "fr"), "Enregistrer");
 }
 
-TEST(TranslationTable, TranslateUsesTheGlobalLanguage) {
-    shell::language = "ja";
-    EXPECT_EQ(shell::translate("Puzzle"), "パズル");
-    shell::language = "nl";
-    EXPECT_EQ(shell::translate("Puzzle"), "Puzzel");
-    EXPECT_EQ(shell::translate("Exit App"), "Exit App");
-    shell::language = "en";
-}
-
 }  // namespace

@@ -1,0 +1,61 @@
+#include "shell/app.hpp"
+
+#include "engine/util/log.hpp"
+
+namespace shell {
+
+App::App(eng::Runtime& runtime, AppOptions options)
+    : rt_(runtime), options_(std::move(options)), translations_(&shell::translations()) {
+    text_ = std::make_unique<eng::TextSystem>(rt_.display());
+    alerts_ = eng::Alerts::install(rt_, *text_);
+    eng::Runtime* rt = &rt_;
+    audio_ = std::make_unique<eng::AudioService>(rt_.settings().assetRoot, [rt] { return rt->timeMs(); },
+                                                 options_.audioOutput);
+    // Fades and the ends of sounds follow the virtual clock: one update an iteration.
+    audioHook_ = rt_.addSystemHook([this](const eng::FrameEvent&) { audio_->update(); });
+    documents_ = std::make_unique<eng::DocumentsFolder>(options_.documentsFolder);
+    boxes_ = std::make_unique<eng::BoxStore>(options_.documentsFolder);
+    links_ = std::make_unique<eng::Links>([rt] { return rt->timeMs(); }, options_.linkMode);
+    storeSettings = shell::storeSettings(options_.flavour);
+    // A choice made on an open settings panel must not be lost when the game is sent away or closed.
+    lifecycleHook_ = rt_.addLifecycleListener([this](eng::LifecycleEvent e) {
+        if (e == eng::LifecycleEvent::Suspend || e == eng::LifecycleEvent::QuitRequested ||
+            e == eng::LifecycleEvent::Exiting)
+            saveSettingsIfOpen();
+    });
+}
+
+App::~App() {
+    rt_.removeSystemHook(audioHook_);
+    rt_.removeLifecycleListener(lifecycleHook_);
+    rt_.setOverlay(nullptr);
+    scenewright_.reset();
+    if (particles_) particles_->cleanUp();
+    particles_.reset();
+}
+
+void App::loadTranslations() { translations_ = &shell::translations(); }
+
+void App::makeParticles() {
+    if (!particles_) particles_ = std::make_unique<eng::ParticleLibrary>(rt_.display(), audio_.get(), options_.particleSeed);
+    Particles = particles_.get();
+}
+
+void App::makeSceneManager() {
+    if (scenewright_) return;
+    eng::Alerts* alerts = alerts_.get();
+    scenewright_ = std::make_unique<Scenewright>(
+        rt_, registry_,
+        [alerts](const std::string& title, const std::string& message, const std::string& button,
+                 std::function<void()> closed) {
+            alerts->showAlert(title, message, {button},
+                              [closed = std::move(closed)](const eng::AlertEvent&) { closed(); });
+        });
+    scenewright = scenewright_.get();
+}
+
+void App::saveSettingsIfOpen() {
+    if (settingsOpened_ && !settingsBox().save()) eng::logWarning("the settings box could not be saved");
+}
+
+}  // namespace shell

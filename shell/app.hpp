@@ -1,0 +1,105 @@
+#pragma once
+// The application context: the services every scene shares and the state start-up sets for the run
+// (language, translation table, store flavour, text nudge, back-key flag, particle library, settings).
+// One App owns all of it; the game makes one on the real window, tests make their own on the headless
+// runtime. Nothing here is a process-wide singleton.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/alert/alerts.hpp"
+#include "engine/audio/audio_service.hpp"
+#include "engine/core/runtime.hpp"
+#include "engine/device/device_info.hpp"
+#include "engine/device/links.hpp"
+#include "engine/particles/particle_library.hpp"
+#include "engine/storage/box_store.hpp"
+#include "engine/storage/documents_folder.hpp"
+#include "engine/text/text_object.hpp"
+#include "engine/util/rng.hpp"
+#include "shell/i18n/store_config.hpp"
+#include "shell/i18n/translations.hpp"
+#include "shell/scenewright.hpp"
+
+namespace shell {
+
+struct AppOptions {
+    std::filesystem::path documentsFolder;  // where "settings.json" and "rating.data" live
+    eng::DeviceInfo device;
+    std::optional<std::uint32_t> seed;      // the scenes' random seed; absent: the clock, in whole seconds
+    std::uint32_t particleSeed = 0x5eed;    // the particle library's own stream
+    eng::AudioOutput audioOutput = eng::AudioOutput::Device;
+    eng::LinkMode linkMode = eng::LinkMode::Open;
+    StoreFlavour flavour = buildStoreFlavour();
+};
+
+class App {
+public:
+    App(eng::Runtime& runtime, AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // --- Services ---
+    eng::Runtime& runtime() { return rt_; }
+    eng::Display& display() { return rt_.display(); }
+    eng::TextSystem& text() { return *text_; }
+    eng::Alerts& alerts() { return *alerts_; }
+    eng::AudioService& audio() { return *audio_; }
+    eng::DocumentsFolder& documents() { return *documents_; }
+    eng::BoxStore& boxes() { return *boxes_; }
+    eng::Links& links() { return *links_; }
+    eng::Random& random() { return random_; }
+    const eng::DeviceInfo& device() const { return options_.device; }
+    const AppOptions& options() const { return options_; }
+    SceneRegistry& registry() { return registry_; }
+
+    // --- State that start-up sets for the run ---
+    const TranslationTable& translations() const { return *translations_; }
+    std::string language = "en";
+    StoreFlags flags;
+    StoreSettings storeSettings;
+    int textfactor = 0;
+    bool switchscene = false;
+    // The particle library (made by start-up; every puzzle scene uses it).
+    eng::ParticleLibrary* Particles = nullptr;
+    // The scene manager (made by start-up).
+    Scenewright* scenewright = nullptr;
+
+    // The text of a key in the current language (the English key when the table lacks it).
+    std::string tr(std::string_view key) const { return translations_->text(key, language); }
+
+    // --- Made by start-up, in its order ---
+    void loadTranslations();
+    void makeParticles();
+    void makeSceneManager();
+    eng::Box& settingsBox() {
+        settingsOpened_ = true;
+        return boxes_->openBox(kSettingsBoxName);
+    }
+
+    static constexpr const char* kSettingsBoxName = "settings";
+
+private:
+    void saveSettingsIfOpen();
+
+    eng::Runtime& rt_;
+    AppOptions options_;
+    std::unique_ptr<eng::TextSystem> text_;
+    std::shared_ptr<eng::Alerts> alerts_;
+    std::unique_ptr<eng::AudioService> audio_;
+    std::unique_ptr<eng::DocumentsFolder> documents_;
+    std::unique_ptr<eng::BoxStore> boxes_;
+    std::unique_ptr<eng::Links> links_;
+    eng::Random random_;
+    const TranslationTable* translations_;
+    std::unique_ptr<eng::ParticleLibrary> particles_;
+    SceneRegistry registry_;
+    std::unique_ptr<Scenewright> scenewright_;
+    eng::HookHandle audioHook_, lifecycleHook_;
+    bool settingsOpened_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,37 @@
+#pragma once
+// The device's back key. On the title screen it asks whether to leave the app; on every other screen it
+// raises `switchscene` for 350 ms, which the current scene's per-frame poll notices and leaves for the
+// title by itself.
+#include "engine/alert/alerts.hpp"
+#include "engine/core/input/keys.hpp"
+#include "shell/app.hpp"
+
+namespace shell {
+
+inline constexpr const char* kTitleScene = "title";
+inline constexpr const char* kExitTitle = "Exit App";
+inline constexpr const char* kExitMessage = "Would you like to leave the app?";
+inline constexpr const char* kExitNo = "NO";
+inline constexpr const char* kExitYes = "YES";
+inline constexpr double kSwitchsceneMs = 350.0;
+inline constexpr int kExitYesButton = 2;
+
+class BackKey {
+public:
+    explicit BackKey(App& app) : app_(app) {}
+
+    // The app-wide key listener: true when it handled the event.
+    bool onKeyEvent(const eng::KeyEvent& event);
+    // The exit dialog's answer: "YES" ends the app, anything else leaves it as it was.
+    void onExitChoice(const eng::AlertEvent& event);
+    void resetSwitchscene() { app_.switchscene = false; }
+
+    bool exitDialogShown() const { return exitDialogShown_; }
+
+private:
+    App& app_;
+    // One exit dialog at a time: presses while it shows do not stack more.
+    bool exitDialogShown_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,160 @@
+#include "shell/startup.hpp"
+
+#include "engine/util/log.hpp"
+#include "shell/i18n/language.hpp"
+#include "shell/i18n/rating_prompt.hpp"
+#include "shell/settings.hpp"
+
+namespace shell {
+
+namespace {
+
+// The rating prompt reaches the documents folder, the alerts and the links through these.
+RatingServices ratingServices(App& app) {
+    RatingServices s;
+    s.readFile = [&app](std::string_view name) { return app.documents().readTextFile(name); };
+    s.writeFile = [&app](std::string_view name, std::string_view text) {
+        return app.documents().writeTextFile(name, text);
+    };
+    s.showAlert = [&app](std::string title, std::string message, std::vector<std::string> buttons,
+                         std::function<void(const RatingAnswer&)> onAnswer) {
+        app.alerts().showAlert(std::move(title), std::move(message), std::move(buttons),
+                               [onAnswer = std::move(onAnswer)](const eng::AlertEvent& e) {
+                                   onAnswer(RatingAnswer{e.action, e.index});
+                               });
+    };
+    s.openURL = [&app](const std::string& url) { app.links().openURL(url); };
+    s.requestReview = [&app] { app.links().requestReview(); };
+    return s;
+}
+
+RatingContext ratingContext(App& app) {
+    RatingContext c;
+    c.flags = app.flags;
+    c.settings = app.storeSettings;
+    c.platformIdentifier = app.device().platformIdentifier;
+    c.platformVersion = app.device().platformVersion;
+    c.language = app.language;
+    c.table = &app.translations();
+    return c;
+}
+
+}  // namespace
+
+Startup::Startup(App& app, StartupOptions options) : app_(app), options_(options), backKey_(app) {}
+
+Startup::~Startup() {
+    *alive_ = false;
+    app_.runtime().keys().removeKeyListener(keyListener_);
+}
+
+void Startup::resolveLanguage() {
+    const eng::DeviceInfo& d = app_.device();
+    const DeviceLocale locale{d.platformName, d.platformIdentifier, d.localeLanguage, d.localeIdentifier};
+    shell::resolveLanguage(app_.language, locale);
+    verifyTextLang(app_.language);
+    app_.text().setLanguage(app_.language);
+}
+
+void Startup::buildSplash() {
+    eng::Display& d = app_.display();
+    splashGroup = d.newGroup();
+    blinkSound = app_.audio().loadSound(kSplashBlink);
+
+    splashPicture = d.newImage(splashGroup, kSplashPicture, 693, 360);
+    splashPicture->setAnchor(0, 0);
+    splashPicture->setPosition(-106.5, -20);
+
+    eyesOpen = d.newImage(splashGroup, kSplashEyes, 41, 14);
+    eyesOpen->setPosition(65, 69);
+    eyesOpen->setAlpha(0);
+
+    eyesClosed = d.newImage(splashGroup, kSplashEyesClosed, 41, 14);
+    eyesClosed->setPosition(65, 70);
+    eyesClosed->setVisible(false);
+
+    splashMouth = d.newImage(splashGroup, kSplashMouth, 43, 20);
+    splashMouth->setPosition(64, 91);
+    splashMouth->setAlpha(0);
+
+    eyesAreOpen = true;
+}
+
+void Startup::run() {
+    eng::Runtime& rt = app_.runtime();
+    // 1. The status bar: a desktop window has none.
+    // 2. Debug output off for the whole run.
+    if (options_.silenceLog) eng::setLogSink({});
+    // 3–4. Translations and the language.
+    app_.loadTranslations();
+    resolveLanguage();
+    // 5. The splash.
+    buildSplash();
+    // 6. The face's timeline.
+    std::weak_ptr<bool> alive = alive_;
+    rt.after(kFadeInFaceAt, [this, alive](const eng::TimerEvent&) {
+        if (!alive.expired()) fadeInFace();
+    });
+    for (double t : kBlinkTimes) {
+        rt.after(t, [this, alive](const eng::TimerEvent&) {
+            if (!alive.expired()) toggleBlink();
+        });
+    }
+    // 7. The scene manager, the key-value storage (opened below) and the particle library.
+    app_.makeSceneManager();
+    app_.makeParticles();
+    // 8–9. Store flavour and the text nudge.
+    app_.flags = storeFlagsFor(app_.options().flavour);
+    app_.textfactor = kTextFactor;
+    // 10. The scenes' random numbers: seeded with the time in whole seconds, two draws dropped.
+    app_.random().seed(app_.options().seed.value_or(eng::clockSeed()));
+    app_.random().random();
+    app_.random().random();
+    // 11. The settings defaults, saved once.
+    eng::Box& box = app_.settingsBox();
+    settings::writeStartupDefaults(box);
+    box.save();
+    // 12–13. The back key.
+    app_.switchscene = false;
+    const StoreFlags& f = app_.flags;
+    if (f.amazonapp || f.nookapp || f.googleapp || f.otherapp || f.samsungapp || f.windowsapp) {
+        keyListener_ = rt.addKeyListener([this](const eng::KeyEvent& e) { return backKey_.onKeyEvent(e); });
+    }
+    // 14. The hand-over.
+    rt.after(kHandOverAt, [this, alive](const eng::TimerEvent&) {
+        if (!alive.expired()) handOver();
+    });
+}
+
+void Startup::fadeInFace() {
+    app_.runtime().to(splashMouth, {.alpha = 1.0}, kFaceFadeMs);
+    app_.runtime().to(eyesOpen, {.alpha = 1.0}, kFaceFadeMs);
+}
+
+void Startup::toggleBlink() {
+    if (eyesAreOpen) {
+        eyesOpen->setVisible(false);
+        eyesClosed->setVisible(true);
+        eyesAreOpen = false;
+        app_.audio().play(blinkSound);
+    } else {
+        eyesOpen->setVisible(true);
+        eyesClosed->setVisible(false);
+        eyesAreOpen = true;
+    }
+}
+
+void Startup::handOver() {
+    splashGroup->insert(app_.scenewright->scenewrightView());
+    checkRatingPrompt(ratingServices(app_), ratingContext(app_));
+    app_.audio().stopAll();
+    app_.audio().release(blinkSound);
+    blinkSound = {};
+    splashPicture->removeSelf();
+    splashMouth->removeSelf();
+    eyesOpen->removeSelf();
+    eyesClosed->removeSelf();
+    app_.scenewright->changeScene(kTitleScene, kEffectCrossfade);
+}
+
+}  // namespace shell

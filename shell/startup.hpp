@@ -1,0 +1,61 @@
+#pragma once
+// Start-up: run once at launch. It prepares what every scene shares (translations and language, store
+// flavour, text nudge, settings defaults, back-key flag and listener, particle library), shows the
+// animated splash screen, and 4500 ms later hands over to the title through the scene manager. The
+// splash group stays on the stage for the whole run as the home of the scene manager's root view.
+#include <memory>
+
+#include "engine/audio/sound_handle.hpp"
+#include "shell/app.hpp"
+#include "shell/back_key.hpp"
+
+namespace shell {
+
+inline constexpr const char* kSplashPicture = "splashscreen.jpg";
+inline constexpr const char* kSplashEyes = "splasheyes.png";
+inline constexpr const char* kSplashEyesClosed = "splasheyesclosed.png";
+inline constexpr const char* kSplashMouth = "splashmouth.png";
+inline constexpr const char* kSplashBlink = "splashblink.wav";
+inline constexpr double kFadeInFaceAt = 500.0;
+inline constexpr double kFaceFadeMs = 1500.0;
+inline constexpr double kBlinkTimes[] = {2700.0, 2800.0, 3100.0, 3250.0};
+inline constexpr double kHandOverAt = 4500.0;
+inline constexpr int kTextFactor = 5;
+
+struct StartupOptions {
+    // Start-up switches the engine's log off for the whole run; tests keep theirs.
+    bool silenceLog = true;
+};
+
+class Startup {
+public:
+    explicit Startup(App& app, StartupOptions options = {});
+    ~Startup();
+
+    // The start-up sequence, in one go.
+    void run();
+
+    void fadeInFace();
+    void toggleBlink();
+    void handOver();
+
+    BackKey& backKey() { return backKey_; }
+
+    // The splash, for tests.
+    eng::Handle<eng::Group> splashGroup;
+    eng::Handle<eng::Image> splashPicture, eyesOpen, eyesClosed, splashMouth;
+    eng::SoundHandle blinkSound;
+    bool eyesAreOpen = true;
+
+private:
+    void resolveLanguage();
+    void buildSplash();
+
+    App& app_;
+    StartupOptions options_;
+    BackKey backKey_;
+    eng::KeyListenerHandle keyListener_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace shell

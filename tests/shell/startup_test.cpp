@@ -1,0 +1,338 @@
+#include "shell/startup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "shell/i18n/translation_keys.hpp"
+#include "shell/settings.hpp"
+#include "tests/support/harness.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::test::Harness;
+using eng::test::HarnessSettings;
+using eng::test::TempDir;
+
+int framesFor(double ms) { return static_cast<int>(eng::dueFrame(0, ms)); }
+
+// A title scene that is just a group: enough for the hand-over and the back key.
+class StubTitle : public shell::SceneModule {
+public:
+    explicit StubTitle(shell::App& app) : app_(app) {}
+    shell::SceneScreen create(const shell::SceneParams*) override { return {app_.display().newGroup(), {}, {}}; }
+
+private:
+    shell::App& app_;
+};
+
+class StubScene : public StubTitle {
+public:
+    using StubTitle::StubTitle;
+};
+
+// One launch of the game on the headless runtime, with a documents folder that outlives it.
+struct Launch {
+    explicit Launch(const fs::path& docs, eng::DeviceInfo device = {}, bool withTitle = true)
+        : harness(HarnessSettings{.assetRoot = eng::test::buildAssetDir(), .documentsFolder = docs.string(),
+                                  .drawEveryFrame = false}) {
+        shell::AppOptions options;
+        options.documentsFolder = docs;
+        options.device = std::move(device);
+        options.seed = 7;
+        options.audioOutput = eng::AudioOutput::Silent;
+        options.linkMode = eng::LinkMode::RecordOnly;
+        app = std::make_unique<shell::App>(harness.rt(), options);
+        if (withTitle) {
+            app->registry().add("title", [this] { return std::make_unique<StubTitle>(*app); });
+            app->registry().add("puzzle1", [this] { return std::make_unique<StubScene>(*app); });
+        }
+        startup = std::make_unique<shell::Startup>(*app, shell::StartupOptions{.silenceLog = false});
+        startup->run();
+    }
+    ~Launch() {
+        startup.reset();
+        app.reset();
+    }
+    void step(int n = 1) { harness.stepFrames(n); }
+    void untilHandOverDone() { step(framesFor(shell::kHandOverAt) + 30); }
+
+    Harness harness;
+    std::unique_ptr<shell::App> app;
+    std::unique_ptr<shell::Startup> startup;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Startup, FreshDocumentsFolderGetsTheDefaultsSavedOnce) {
+    TempDir docs;
+    Launch launch(docs.path());
+    const fs::path file = docs.path() / "settings.json";
+    ASSERT_TRUE(fs::exists(file)) << "the box is saved before the title is entered";
+    // Reload from disk: what start-up stored is what a later run reads.
+    eng::BoxStore store(docs.path());
+    const eng::Box& box = store.openBox("settings");
+    EXPECT_EQ(box.getNumber("starcount"), 0.0);
+    EXPECT_EQ(box.getNumber("pickedad"), 1.0);
+    EXPECT_EQ(box.getNumber("puzzleplace"), 100.0);
+    EXPECT_EQ(box.getBool("started"), true);
+    EXPECT_EQ(box.getBool("adsactive3"), true);
+    EXPECT_EQ(box.getNumber("numberofpieces"), 9.0);
+    EXPECT_EQ(box.getBool("backhelp"), true);
+    EXPECT_EQ(box.getBool("outline"), true);
+    EXPECT_EQ(box.getNumber("margin"), 40.0);
+    EXPECT_EQ(box.entries().size(), 9u);
+    // Globals of the run.
+    EXPECT_TRUE(launch.app->flags.googleapp);
+    EXPECT_FALSE(launch.app->flags.appleapp || launch.app->flags.otherapp || launch.app->flags.nookapp);
+    EXPECT_EQ(launch.app->textfactor, 5);
+    EXPECT_FALSE(launch.app->switchscene);
+    EXPECT_NE(launch.app->Particles, nullptr);
+    EXPECT_NE(launch.app->scenewright, nullptr);
+}
+
+TEST(Startup, LaterLaunchesKeepChoicesResetThePlaceAndCountToFive) {
+    TempDir docs;
+    { Launch first(docs.path()); }
+    {
+        eng::BoxStore store(docs.path());
+        eng::Box& box = store.openBox("settings");
+        box.set("numberofpieces", 16);
+        box.set("backhelp", false);
+        box.set("outline", false);
+        box.set("adsactive3", false);
+        box.set("puzzleplace", -420.5);
+        box.set("started", false);
+        ASSERT_TRUE(box.save());
+    }
+    for (int launchNumber = 2; launchNumber <= 7; ++launchNumber) {
+        Launch again(docs.path());
+        const eng::Box& box = again.app->settingsBox();
+        EXPECT_EQ(box.getNumber("pickedad"), std::min(launchNumber, 5)) << "launch " << launchNumber;
+        EXPECT_EQ(box.getNumber("numberofpieces"), 16.0);
+        EXPECT_EQ(box.getBool("backhelp"), false);
+        EXPECT_EQ(box.getBool("outline"), false);
+        EXPECT_EQ(box.getBool("adsactive3"), false);
+        EXPECT_EQ(box.getNumber("puzzleplace"), 100.0);
+        EXPECT_EQ(box.getBool("started"), true);
+    }
+}
+
+TEST(Startup, CorruptSettingsFileDoesNotStopTheGame) {
+    TempDir docs;
+    std::ofstream(docs.path() / "settings.json") << "{\"numberofpieces\": 16, \"backhelp\": fal";
+    Launch launch(docs.path());
+    launch.untilHandOverDone();
+    EXPECT_EQ(launch.app->scenewright->getCurrScene(), "title");
+    EXPECT_EQ(launch.app->settingsBox().getNumber("numberofpieces"), 9.0) << "the defaults apply";
+    EXPECT_TRUE(fs::exists(docs.path() / "settings.json.corrupt-1")) << "the bad file is kept aside";
+    EXPECT_EQ(readFile(docs.path() / "settings.json.corrupt-1"), "{\"numberofpieces\": 16, \"backhelp\": fal");
+}
+
+TEST(Startup, PickedAdStoredAtFiveOrMoreIsLeftAlone) {
+    struct Case {
+        eng::BoxValue stored;
+        eng::BoxValue expected;
+    };
+    for (const Case& c : {Case{4, 5}, Case{5, 5}, Case{9, 9}, Case{"lots", 1}, Case{-3, 1}, Case{2.5, 1}}) {
+        TempDir docs;
+        {
+            eng::BoxStore store(docs.path());
+            store.openBox("settings").set("pickedad", c.stored);
+            ASSERT_TRUE(store.openBox("settings").save());
+        }
+        Launch launch(docs.path());
+        EXPECT_EQ(launch.app->settingsBox().get("pickedad"), c.expected);
+    }
+}
+
+TEST(Startup, SplashTimelineOnTheVirtualClock) {
+    TempDir docs;
+    Launch launch(docs.path());
+    shell::Startup& s = *launch.startup;
+    ASSERT_TRUE(s.splashPicture.alive()) << "splash assets missing in " << eng::test::buildAssetDir();
+    EXPECT_DOUBLE_EQ(s.splashPicture->x(), -106.5);
+    EXPECT_DOUBLE_EQ(s.splashPicture->width(), 693.0);
+    EXPECT_DOUBLE_EQ(s.eyesOpen->alpha(), 0.0);
+    EXPECT_FALSE(s.eyesClosed->isVisible());
+    EXPECT_DOUBLE_EQ(s.eyesClosed->y(), s.eyesOpen->y() + 1);
+    ASSERT_EQ(s.splashGroup->numChildren(), 4u);
+
+    auto blinkPlays = [&] {
+        int n = 0;
+        for (const auto& r : launch.app->audio().records())
+            if (r.op == eng::SoundOp::Play && r.file == shell::kSplashBlink) ++n;
+        return n;
+    };
+    auto stepTo = [&](double ms) { launch.step(framesFor(ms) - static_cast<int>(launch.harness.rt().frame())); };
+
+    stepTo(500);  // the face starts to fade in
+    EXPECT_DOUBLE_EQ(s.eyesOpen->alpha(), 0.0);
+    stepTo(1250);
+    EXPECT_NEAR(s.splashMouth->alpha(), 0.5, 0.03);
+    stepTo(2000);
+    EXPECT_DOUBLE_EQ(s.eyesOpen->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(s.splashMouth->alpha(), 1.0);
+
+    stepTo(2700 - 34);
+    EXPECT_TRUE(s.eyesAreOpen);
+    stepTo(2700);
+    EXPECT_FALSE(s.eyesAreOpen);
+    EXPECT_TRUE(s.eyesClosed->isVisible());
+    EXPECT_FALSE(s.eyesOpen->isVisible());
+    EXPECT_EQ(blinkPlays(), 1);
+    stepTo(2800);
+    EXPECT_TRUE(s.eyesAreOpen);
+    stepTo(3100);
+    EXPECT_FALSE(s.eyesAreOpen);
+    EXPECT_EQ(blinkPlays(), 2);
+    stepTo(3250);
+    EXPECT_TRUE(s.eyesAreOpen);
+    EXPECT_EQ(blinkPlays(), 2) << "the sound plays only when the eyes close";
+
+    stepTo(4500 - 34);
+    EXPECT_TRUE(s.splashPicture.alive());
+    EXPECT_FALSE(launch.app->scenewright->isLoaded("title"));
+    stepTo(4500);  // the hand-over
+    EXPECT_FALSE(s.splashPicture.alive());
+    EXPECT_FALSE(s.eyesOpen.alive());
+    EXPECT_FALSE(s.eyesClosed.alive());
+    EXPECT_FALSE(s.splashMouth.alive());
+    EXPECT_FALSE(s.blinkSound.alive());
+    EXPECT_TRUE(launch.app->scenewright->isLoaded("title"));
+    EXPECT_TRUE(launch.app->scenewright->isChangingScene());
+    ASSERT_EQ(s.splashGroup->numChildren(), 1u);
+    EXPECT_EQ(s.splashGroup->child(0), launch.app->scenewright->scenewrightView());
+    bool stopAllThenRelease = false;
+    const auto& recs = launch.app->audio().records();
+    for (std::size_t i = 1; i < recs.size(); ++i)
+        if (recs[i - 1].op == eng::SoundOp::StopAll && recs[i].op == eng::SoundOp::Release) stopAllThenRelease = true;
+    EXPECT_TRUE(stopAllThenRelease) << "every sound stops, then the blink sound is released";
+
+    launch.step(30);  // the crossfade of 1000 ms
+    EXPECT_EQ(launch.app->scenewright->getCurrScene(), "title");
+    EXPECT_EQ(s.splashGroup->scenewrightId().value_or(""), "main");
+}
+
+TEST(Startup, MissingTitleIsReportedByTheSceneManager) {
+    TempDir docs;
+    Launch launch(docs.path(), {}, /*withTitle=*/false);
+    launch.untilHandOverDone();
+    auto shown = launch.app->alerts().shown();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title, "Scenewright Class - ERROR");
+    EXPECT_EQ(shown->message,
+              "Scenewright ERROR: Failed to load module 'title' - Please check if the file exists and it is correct.");
+    ASSERT_TRUE(launch.app->alerts().pressButton(1));
+    launch.step();
+    EXPECT_TRUE(launch.harness.rt().exitRequested());
+    EXPECT_EQ(launch.harness.rt().exitStatus(), 1);
+}
+
+TEST(BackKey, DuringTheSplashItRaisesTheFlagFor350ms) {
+    TempDir docs;
+    Launch launch(docs.path());
+    launch.step(10);
+    launch.harness.key("back", eng::KeyPhase::Down);
+    launch.step();
+    EXPECT_TRUE(launch.app->switchscene);
+    EXPECT_FALSE(launch.harness.rt().exitRequested()) << "the platform's own back handling is suppressed";
+    launch.harness.key("back", eng::KeyPhase::Up);
+    launch.step(framesFor(350) - 1);
+    EXPECT_TRUE(launch.app->switchscene);
+    launch.step();
+    EXPECT_FALSE(launch.app->switchscene);
+}
+
+TEST(BackKey, EachPressLowersTheFlag350msAfterItself) {
+    TempDir docs;
+    Launch launch(docs.path());
+    auto& rt = launch.harness.rt();
+    launch.harness.key("back", eng::KeyPhase::Down);
+    launch.step();  // the first press, in frame 1
+    const std::int64_t firstTimerDue = eng::dueFrame(1, 350);
+    launch.step(9);
+    launch.harness.key("back", eng::KeyPhase::Down);
+    launch.step();  // the second press, 300 ms after the first
+    ASSERT_EQ(rt.frame(), 11);
+    while (rt.frame() < firstTimerDue - 1) launch.step();
+    EXPECT_TRUE(launch.app->switchscene);
+    launch.step();
+    EXPECT_FALSE(launch.app->switchscene) << "the first press's timer lowers it 50 ms after the second press";
+}
+
+TEST(BackKey, OnTheTitleItAsksToLeaveOnlyOnce) {
+    TempDir docs;
+    Launch launch(docs.path());
+    launch.untilHandOverDone();
+    ASSERT_EQ(launch.app->scenewright->getCurrScene(), "title");
+    launch.harness.key("back", eng::KeyPhase::Down);
+    launch.step();
+    auto shown = launch.app->alerts().shown();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title, "Exit App");
+    EXPECT_EQ(shown->message, "Would you like to leave the app?");
+    EXPECT_EQ(shown->buttons, (std::vector<std::string>{"NO", "YES"}));
+    EXPECT_FALSE(launch.app->switchscene);
+
+    // "NO" leaves the title as it was.
+    ASSERT_TRUE(launch.app->alerts().pressButton(1));
+    launch.step();
+    EXPECT_FALSE(launch.app->alerts().isShowing());
+    EXPECT_FALSE(launch.harness.rt().exitRequested());
+
+    // Pressed again; the dialog's own back dismisses it ("cancelled": nothing happens) and no second
+    // dialog stacks up behind it.
+    launch.harness.key("back", eng::KeyPhase::Down);
+    launch.step();
+    EXPECT_TRUE(launch.app->alerts().isShowing());
+    EXPECT_EQ(launch.app->alerts().waiting(), 0u);
+    ASSERT_TRUE(launch.app->alerts().pressButton(2));
+    launch.step(2);
+    EXPECT_TRUE(launch.harness.rt().exitRequested());
+    EXPECT_EQ(launch.harness.rt().exitStatus(), 0);
+}
+
+TEST(BackKey, VolumeKeysAndReleasesAreLeftToThePlatform) {
+    TempDir docs;
+    Launch launch(docs.path());
+    shell::BackKey& back = launch.startup->backKey();
+    EXPECT_FALSE(back.onKeyEvent({"volumeUp", eng::KeyPhase::Down, 0}));
+    EXPECT_FALSE(back.onKeyEvent({"back", eng::KeyPhase::Up, 0}));
+    EXPECT_TRUE(back.onKeyEvent({"back", eng::KeyPhase::Down, 0}));
+}
+
+TEST(RatingPrompt, ThirdLaunchAsksInTheGamesLanguage) {
+    TempDir docs;
+    eng::DeviceInfo french{"Linux", "linux", std::nullopt, "fr", "fr_FR"};
+    for (int n = 1; n <= 2; ++n) {
+        Launch launch(docs.path(), french);
+        launch.untilHandOverDone();
+        EXPECT_FALSE(launch.app->alerts().isShowing()) << "launch " << n;
+        EXPECT_EQ(readFile(docs.path() / "rating.data"), std::to_string(n));
+    }
+    Launch third(docs.path(), french);
+    EXPECT_EQ(third.app->language, "fr");
+    third.untilHandOverDone();
+    auto shown = third.app->alerts().shown();
+    ASSERT_TRUE(shown);
+    const auto& table = third.app->translations();
+    EXPECT_EQ(shown->title, table.text(shell::keyRatingTitle, "fr"));
+    EXPECT_NE(shown->title, "Enjoying Sablewing?");
+    ASSERT_EQ(shown->buttons.size(), 3u);
+    EXPECT_EQ(third.app->scenewright->getCurrScene(), "title") << "the alert does not hold up the hand-over";
+    ASSERT_TRUE(third.app->alerts().pressButton(1));
+    third.step();
+    EXPECT_EQ(readFile(docs.path() / "rating.data"), "10");
+    ASSERT_FALSE(third.app->links().records().empty());
+    EXPECT_EQ(third.app->links().records().back().text, "market://details?id=com.hollentor.sablewing");
+}
+
+}  // namespace
