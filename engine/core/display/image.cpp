@@ -127,7 +127,10 @@ void Image::draw(RenderContext& ctx) {
     if (!texture_) return;
     Color mul = fillColor();
     mul.a *= ctx.alpha;
-    drawTextureQuad(ctx.renderer, texture_->sdl(), src_, dst_, ctx.localToPixels(), mul, blend_);
+    // An opaque picture drawn at full opacity needs no blending (much cheaper in software).
+    const SDL_BlendMode blend =
+        blend_ == SDL_BLENDMODE_BLEND && texture_->opaque() && toByte(mul.a) == 255 ? SDL_BLENDMODE_NONE : blend_;
+    drawTextureQuad(ctx.renderer, texture_->sdl(), src_, dst_, ctx.localToPixels(), mul, blend);
 }
 
 bool Image::localHitTest(double lx, double ly) const {

@@ -17,6 +17,19 @@ Texture::Texture(SDL_Texture* texture, SDL_Surface* pixels, std::string path, in
         w_ = pixels_->w;
         h_ = pixels_->h;
     }
+    if (pixels_ && pixels_->format->format == SDL_PIXELFORMAT_RGBA32) {
+        opaque_ = true;
+        SDL_LockSurface(pixels_);
+        for (int y = 0; y < pixels_->h && opaque_; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(pixels_->pixels) + y * pixels_->pitch;
+            for (int x = 0; x < pixels_->w; ++x)
+                if (row[x * 4 + 3] != 255) {
+                    opaque_ = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(pixels_);
+    }
 }
 
 Texture::~Texture() {

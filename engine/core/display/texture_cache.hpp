@@ -34,6 +34,8 @@ public:
     SDL_Surface* pixels() const { return pixels_; }
     // Alpha 0..255 at a pixel; 0 outside.
     std::uint8_t alphaAt(int px, int py) const;
+    // Every pixel fully opaque (such textures may be drawn without blending).
+    bool opaque() const { return opaque_; }
 
 private:
     SDL_Texture* texture_ = nullptr;
@@ -41,6 +43,7 @@ private:
     std::string path_;
     int w_ = 0, h_ = 0;
     int factor_ = 1;
+    bool opaque_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

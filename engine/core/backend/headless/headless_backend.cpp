@@ -12,7 +12,8 @@ namespace eng {
 HeadlessBackend::HeadlessBackend(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // ARGB8888: the format SDL's blitters have their fast blending paths for.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         logError(std::string("headless surface: ") + SDL_GetError());
         return;
