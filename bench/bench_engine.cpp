@@ -1,6 +1,7 @@
 // A busy puzzle-like scene at 960×640 (2 pixels a unit): a backdrop, a 1540×1280 sheet cut into 24
-// masked pieces, a frame picture above them and 20 turning, walking sprites. Measures one frame's
-// update (input, listeners, timers, tweens, sprites) and one frame's update plus drawing, with the
+// masked pieces, a frame picture above them and 20 turning, walking sprites, with a finger dragging
+// across the board. Measures one frame's update (input and hit tests, listeners, timers, tweens,
+// sprites) and one frame's update plus drawing, with the
 // renderer the game picks by default (SDL's accelerated one, through the "offscreen" video driver
 // here) and with SDL's software renderer. Targets: update ≤ 0.5 ms; update + draw ≤ 6 ms accelerated,
 // ≤ 16 ms in software.
@@ -92,6 +93,12 @@ const std::string& assetFolder() {
     return dir;
 }
 
+// A turn every 20 s, started again when it ends, so every measured frame steps it.
+void spin(Runtime& rt, const Handle<DisplayObject>& obj) {
+    obj->setRotation(0);
+    rt.to(obj, {.rotation = 360.0}, 20000, Easing::Linear, [&rt](const Handle<DisplayObject>& o) { spin(rt, o); });
+}
+
 // Builds the scene into a runtime.
 void buildScene(Runtime& rt) {
     Display& d = rt.display();
@@ -129,7 +136,7 @@ void buildScene(Runtime& rt) {
         s->setPosition(20 + (i % 10) * 48, 60 + (i / 10) * 180);
         s->setScale(0.6, 0.6);
         s->play();
-        rt.to(s, {.rotation = 360.0}, 20000);
+        spin(rt, s);
     }
     rt.addFrameListener([](const FrameEvent&) {});
 }
@@ -141,15 +148,26 @@ void updateOnly(benchmark::State& state) {
     settings.drawEveryFrame = false;
     Runtime rt(std::make_unique<HeadlessBackend>(960, 640), settings);
     buildScene(rt);
-    for (auto _ : state) rt.step();
+    // A finger dragging across the board: every frame hit-tests the masked pieces.
+    rt.queueTouch(TouchPhase::Began, 100, 100);
+    double x = 100;
+    for (auto _ : state) {
+        x = x > 400 ? 60 : x + 1.5;
+        rt.queueTouch(TouchPhase::Moved, x, 160);
+        rt.step();
+    }
 }
 
 void updateAndDraw(benchmark::State& state, Runtime& rt) {
     buildScene(rt);
+    rt.queueTouch(TouchPhase::Began, 100, 100);
+    double x = 100;
     SDL_Renderer* r = rt.renderer();
     Uint8 px[4];
     const SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state) {
+        x = x > 400 ? 60 : x + 1.5;
+        rt.queueTouch(TouchPhase::Moved, x, 160);
         rt.step();
         SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
     }
