@@ -126,7 +126,7 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
         cairo_rotate(cr, tilt + std::sin(phase) * 0.12);
         for (int k = 0; k < 4; ++k) {
             cairo_new_path(cr);
-            const double l = (70 - k * 12) * s;
+            const double l = (88 - k * 14) * s;
             cairo_move_to(cr, 0, 0);
             cairo_curve_to(cr, l * 0.3, -l * 0.9, l * 0.9, -l * 0.9, l * 1.1, -l * 0.75);
             cairo_curve_to(cr, l * 0.8, -l * 0.45, l * 0.5, -l * 0.2, 0, 0);
@@ -141,6 +141,15 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     };
     if (lk.wings) wing(10 * s, -5 * s, -0.25, lighter(lk.body, 0.5), 1.0);
 
+    const double headCx = 62, headCy = Y(76) - bob;
+    // neck, behind the body so its seam does not show
+    cairo_new_path(cr);
+    cairo_move_to(cr, 85, bodyCy - 15 * s);
+    cairo_curve_to(cr, 70, bodyCy - 40 * s, 70, headCy + 20 * s, headCx + 18, headCy);
+    cairo_line_to(cr, 112, headCy + 10 * s);
+    cairo_curve_to(cr, 115, headCy + 40 * s, 120, bodyCy - 40 * s, 130, bodyCy - 30 * s);
+    cairo_close_path(cr);
+    fillOutlined(cr, lk.body, line, lw);
     // body
     cairo_new_path(cr);
     ellipsePath(cr, bodyCx, bodyCy, 70 * s, 38 * s);
@@ -185,15 +194,6 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     // near wing over the body
     if (lk.wings) wing(0, 0, -0.1, lighter(lk.body, 0.65), 1.0);
 
-    // neck and head
-    const double headCx = 62, headCy = Y(76) - bob;
-    cairo_new_path(cr);
-    cairo_move_to(cr, 85, bodyCy - 15 * s);
-    cairo_curve_to(cr, 70, bodyCy - 40 * s, 70, headCy + 20 * s, 80, headCy);
-    cairo_line_to(cr, 112, headCy + 10 * s);
-    cairo_curve_to(cr, 115, headCy + 40 * s, 120, bodyCy - 40 * s, 130, bodyCy - 30 * s);
-    cairo_close_path(cr);
-    fillOutlined(cr, lk.body, line, lw);
     // snout
     cairo_new_path(cr);
     ellipsePath(cr, headCx - 30 * s, headCy + 16 * s, 26 * s, 20 * s);

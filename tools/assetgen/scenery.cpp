@@ -31,6 +31,64 @@ void birds(cairo_t* cr, Draws& d, double x0, double x1, double y0, double y1, in
     }
 }
 
+// small far clouds, a kite or a balloon and a few sparkles, so no stretch of sky is empty
+void skyDetail(cairo_t* cr, Draws& d, double yMax, int kind) {
+    for (int k = 0; k < 4; ++k) {
+        const double x = d.range(10, W - 10), y = d.range(10, yMax * 0.6);
+        cairo_new_path(cr);
+        ellipsePath(cr, x, y, d.range(10, 18), d.range(3, 5));
+        setRgb(cr, {1, 1, 1}, 0.55);
+        cairo_fill(cr);
+    }
+    for (int k = 0; k < 10; ++k) {
+        cairo_new_path(cr);
+        starPath(cr, d.range(0, W), d.range(4, yMax * 0.8), d.range(1.5, 3), 0.7, 4, 0);
+        setRgb(cr, {1, 1, 1}, 0.8);
+        cairo_fill(cr);
+    }
+    const double bx = kind % 2 ? 60 : 320, by = 30 + (kind % 3) * 6;
+    if (kind % 2) {
+        // a kite with a ribbon tail
+        cairo_new_path(cr);
+        cairo_move_to(cr, bx, by - 12);
+        cairo_line_to(cr, bx + 9, by);
+        cairo_line_to(cr, bx, by + 14);
+        cairo_line_to(cr, bx - 9, by);
+        cairo_close_path(cr);
+        fillOutlined(cr, hex(0xff5d8f), hex(0x7a1a3a), 0.8);
+        setRgb(cr, hex(0x7a1a3a));
+        cairo_set_line_width(cr, 0.6);
+        cairo_move_to(cr, bx, by + 14);
+        cairo_curve_to(cr, bx + 6, by + 22, bx - 6, by + 28, bx + 2, by + 36);
+        cairo_stroke(cr);
+        for (int k = 0; k < 3; ++k) {
+            cairo_new_path(cr);
+            ellipsePath(cr, bx + (k % 2 ? 2 : -1), by + 20 + k * 6, 2, 1.2);
+            setRgb(cr, hsv(0.1 + 0.3 * k, 0.7, 1));
+            cairo_fill(cr);
+        }
+    } else {
+        // a hot-air balloon
+        cairo_new_path(cr);
+        ellipsePath(cr, bx, by, 11, 13);
+        fillOutlined(cr, hex(0xffc83a), hex(0x8a5a00), 0.8);
+        cairo_new_path(cr);
+        ellipsePath(cr, bx, by, 4, 13);
+        setRgb(cr, hex(0xff5d5d));
+        cairo_fill(cr);
+        setRgb(cr, hex(0x6a4020));
+        cairo_set_line_width(cr, 0.5);
+        cairo_move_to(cr, bx - 6, by + 11);
+        cairo_line_to(cr, bx - 3, by + 19);
+        cairo_move_to(cr, bx + 6, by + 11);
+        cairo_line_to(cr, bx + 3, by + 19);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, bx - 3.5, by + 19, 7, 5);
+        fillOutlined(cr, hex(0xb07a46), hex(0x5a3a1c), 0.5);
+    }
+}
+
 void meadowGround(cairo_t* cr, double y0, Rgb top, Rgb bottom, Draws& d) {
     cairo_new_path(cr);
     cairo_move_to(cr, 0, y0 + 6);
@@ -156,6 +214,7 @@ void paintCastle(cairo_t* cr) {
     cloud(cr, 220, 28, 48, d);
     cloud(cr, 300, 95, 40, d);
     birds(cr, d, 120, 280, 50, 90, 5);
+    skyDetail(cr, d, 110, 1);
     hill(cr, -40, 200, 210, 120, 70, hex(0x9be07a), hex(0x5fb34a));
     hill(cr, 150, 430, 215, 110, 330, hex(0x8cd86e), hex(0x4fa63e));
     castleFar(cr, 200, 170, 1.0, d);
@@ -191,10 +250,13 @@ void paintStream(cairo_t* cr) {
     cloud(cr, 170, 35, 55, d);
     cloud(cr, 310, 50, 62, d);
     birds(cr, d, 200, 360, 70, 110, 4);
+    skyDetail(cr, d, 80, 2);
     hill(cr, -50, 180, 150, 80, 60, hex(0xa9e38a), hex(0x6cbf55));
     hill(cr, 120, 440, 150, 70, 300, hex(0x97dc78), hex(0x58b048));
     for (int k = 0; k < 8; ++k) pineTree(cr, 180 + k * 26 + d.range(-6, 6), 140 + d.range(0, 8), 34 + d.range(0, 14), hsv(0.33, 0.55, 0.55 + 0.05 * (k % 3)));
     meadowGround(cr, 140, hex(0x8fd865), hex(0x45a33a), d);
+    grassTufts(cr, 0, W, 145, 318, hex(0x5cbf48), 240, d);
+    flowerMeadow(cr, 0, W, 150, 318, 70, 4.2, d);
     // the stream, widening towards us
     cairo_new_path(cr);
     cairo_move_to(cr, 215, 142);
@@ -249,7 +311,6 @@ void paintStream(cairo_t* cr) {
         const Rgb c = hsv(0.08 + d.range(0, 0.08), 0.15, d.range(0.6, 0.85));
         fillOutlined(cr, c, darker(c, 0.4), 0.6);
     }
-    grassTufts(cr, 0, W, 145, 318, hex(0x5cbf48), 240, d);
     // reeds
     for (int k = 0; k < 10; ++k) {
         const double x = d.uniform() < 0.5 ? d.range(60, 120) : d.range(270, 330), y = d.range(230, 310);
@@ -266,13 +327,16 @@ void paintStream(cairo_t* cr) {
     roundTree(cr, 355, 205, 80, hex(0x4aa04a), d);
     bush(cr, 330, 300, 80, 36, hex(0x49ad52), d);
     bush(cr, 40, 310, 70, 32, hex(0x58b845), d);
-    flowerMeadow(cr, 0, W, 150, 318, 70, 4.2, d);
     butterfly(cr, 320, 150, 7, hex(0xffe066));
 }
 
 void paintForest(cairo_t* cr) {
     Draws d(303);
     sky(cr, hex(0x9ad7ff), hex(0xeaffef), 170);
+    skyDetail(cr, d, 90, 5);
+    Draws clouds(3031);
+    cloud(cr, 90, 30, 46, clouds);
+    cloud(cr, 290, 22, 52, clouds);
     // distant tree line in soft blue-green layers
     for (int layer = 0; layer < 3; ++layer) {
         const Rgb c = mix(hex(0x9fd8c0), hex(0x3f8f4a), layer / 2.0);
@@ -348,6 +412,7 @@ void paintForest(cairo_t* cr) {
 void paintCastleClose(cairo_t* cr) {
     Draws d(404);
     sky(cr, hex(0x78c8ff), hex(0xe0f4ff), 120);
+    skyDetail(cr, d, 60, 3);
     cloud(cr, 60, 30, 50, d);
     cloud(cr, 330, 22, 44, d);
     // big wall of coloured stones
@@ -499,6 +564,7 @@ void paintRainbow(cairo_t* cr) {
     cloud(cr, 30, 200, 70, d);
     cloud(cr, 370, 200, 70, d);
     cloud(cr, 200, 40, 50, d);
+    skyDetail(cr, d, 150, 4);
     hill(cr, -60, 180, 250, 180, 50, hex(0xb7ec8a), hex(0x72c555));
     hill(cr, 130, 450, 250, 170, 330, hex(0xa6e47a), hex(0x5fb84a));
     // a little lake with lily pads

@@ -78,7 +78,8 @@ std::string_view fontFamilyFor(std::string_view code) {
 
 void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family, std::string_view language,
                     bool bold, double x, double y, double w, double h, double maxSize, double r, double g,
-                    double b, double outlineWidth, double lr, double lg, double lb) {
+                    double b, double outlineWidth, double lr, double lg, double lb, cairo_pattern_t* fill,
+                    double shadow) {
     cairo_save(cr);
     // Lay out at a fixed device-independent resolution so the result does not depend on the
     // context's scale: units here are content units.
@@ -126,6 +127,15 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
     pango_layout_get_extents(layout, nullptr, &logical);
     const double tx = x + (w - logical.width / static_cast<double>(PANGO_SCALE)) / 2 - logical.x / static_cast<double>(PANGO_SCALE);
     const double ty = y + (h - logical.height / static_cast<double>(PANGO_SCALE)) / 2 - logical.y / static_cast<double>(PANGO_SCALE);
+    if (shadow > 0) {
+        cairo_move_to(cr, tx + shadow * 0.6, ty + shadow);
+        pango_cairo_layout_path(cr, layout);
+        cairo_set_source_rgba(cr, lr, lg, lb, 0.35);
+        cairo_set_line_width(cr, outlineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        cairo_fill(cr);
+    }
     cairo_move_to(cr, tx, ty);
     pango_cairo_layout_path(cr, layout);
     if (outlineWidth > 0) {
@@ -134,29 +144,41 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
     }
-    cairo_set_source_rgb(cr, r, g, b);
+    if (fill) cairo_set_source(cr, fill);
+    else cairo_set_source_rgb(cr, r, g, b);
     cairo_fill(cr);
     g_object_unref(layout);
     cairo_restore(cr);
 }
 
 void paintLogo(cairo_t* cr) {
-    // "Sablewing" in chunky letters, each a colour of the rainbow, outlined in plum
-    const std::string_view word = "Sablewing";
-    static const std::uint32_t colours[] = {0xff5c8a, 0xff9a3d, 0xffd23f, 0x6fd35a, 0x4db8ff,
-                                            0x8a7bff, 0xd07bff, 0xff5c8a, 0xff9a3d};
-    const double slot = 494.0 / (word.size() + 0.6);
-    for (std::size_t k = 0; k < word.size(); ++k) {
+    // "Sablewing" in chunky letters filled with a rainbow, outlined in plum, with a soft shadow
+    cairo_pattern_t* rainbow = cairo_pattern_create_linear(20, 0, 474, 0);
+    static const std::uint32_t colours[] = {0xff5c8a, 0xff9a3d, 0xffd23f, 0x6fd35a, 0x4db8ff, 0x8a7bff, 0xd07bff};
+    for (int k = 0; k < 7; ++k) {
         const Rgb c = hex(colours[k]);
-        const double bounce = (k % 2) ? 4 : -2;
-        drawFittedText(cr, word.substr(k, 1), "DejaVu Sans", "en", true, slot * (k + 0.3), 2 + bounce, slot, 86,
-                       76, c.r, c.g, c.b, 4.5, 0.29, 0.12, 0.35);
+        cairo_pattern_add_color_stop_rgb(rainbow, k / 6.0, c.r, c.g, c.b);
     }
+    drawFittedText(cr, "Sablewing", "DejaVu Sans", "en", true, 4, 0, 486, 88, 84, 1, 1, 1, 5, 0.29, 0.12, 0.35,
+                   rainbow, 3);
+    cairo_pattern_destroy(rainbow);
+    // a twinkle over the i
+    cairo_new_path(cr);
+    starPath(cr, 372, 12, 10, 3.5, 4, 0);
+    setRgb(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    setRgb(cr, hex(0xffb000));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
 }
 
 void paintSeaLogo(cairo_t* cr) {
+    cairo_pattern_t* gold = cairo_pattern_create_linear(0, 10, 0, 80);
+    cairo_pattern_add_color_stop_rgb(gold, 0, 1, 0.95, 0.55);
+    cairo_pattern_add_color_stop_rgb(gold, 1, 1, 0.65, 0.1);
     drawFittedText(cr, "Sablewing Seas", "DejaVu Sans", "en", true, 4, 4, 431, 84, 64, 1.0, 0.85, 0.25, 4, 0.1,
-                   0.2, 0.45);
+                   0.2, 0.45, gold, 3);
+    cairo_pattern_destroy(gold);
 }
 
 void paintParentsWord(cairo_t* cr) {

@@ -22,7 +22,8 @@ std::string_view fontFamilyFor(std::string_view code);
 // family, bold when asked; fill colour, then an outline of `outlineWidth` when it is above 0.
 void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family, std::string_view language,
                     bool bold, double x, double y, double w, double h, double maxSize, double r, double g,
-                    double b, double outlineWidth, double lr, double lg, double lb);
+                    double b, double outlineWidth, double lr, double lg, double lb,
+                    cairo_pattern_t* fill = nullptr, double shadow = 0);
 
 void paintLogo(cairo_t* cr);             // 494 x 92, "ponysprites/titletext.png"
 void paintSeaLogo(cairo_t* cr);          // 439 x 92, "piratesprites/titletext.png"
