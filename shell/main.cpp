@@ -66,14 +66,22 @@ int main(int, char**) {
         shell::Startup startup(app, {.silenceLog = !logToStderr});
         startup.run();
 
-        status = eng::runSdlLoop(*runtime, frames);
-        if (screenshot && *screenshot) {
-            // Drawn again without presenting, so the pixels read back are this frame's.
-            runtime->render();
+        bool shotFailed = false;
+        auto afterFrame = [&] {
+            if (!screenshot || !*screenshot || frames <= 0 || runtime->frame() < frames) return;
+            // Drawn again without presenting, so the pixels read back are this frame's, alert included.
+            SDL_Renderer* renderer = window->renderer();
+            runtime->display().drawStage(renderer);
+            if (runtime->overlayActive()) {
+                eng::RenderContext ctx = runtime->display().rootContext(renderer);
+                runtime->overlay()->draw(ctx);
+            }
             int w = 0, h = 0;
             window->drawableSize(w, h);
-            if (!eng::saveRendererPng(window->renderer(), w, h, screenshot)) status = 2;
-        }
+            shotFailed = !eng::saveRendererPng(renderer, w, h, screenshot);
+        };
+        status = eng::runSdlLoop(*runtime, frames, afterFrame);
+        if (shotFailed) status = 2;
     }
     runtime.reset();
     SDL_Quit();
