@@ -224,3 +224,38 @@ TEST_F(CoreTest, ImageFilesFollowTheScaleWithFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace eng;
+using coretest::CoreTest;
+
+TEST_F(CoreTest, ResizeRefitsTheVisibleAreaAndTouchesFollow) {
+    auto& h = make(960, 640);
+    auto red = display().newRect(nullptr, 240, 160, 700, 500);  // reaches well into every margin
+    red->setFillColor(1, 0, 0);
+    std::vector<std::pair<double, double>> at;
+    h.rt().addTouchListener(red, [&](const TouchEvent& e) {
+        at.emplace_back(e.x, e.y);
+        return true;
+    });
+    // The window becomes 480×640: the 480×320 visible area fits at 1 px/unit, centred, black above and
+    // below; metrics stay those of the start.
+    RawInput resize;
+    resize.kind = RawInput::Kind::Resized;
+    resize.w = 480;
+    resize.h = 640;
+    h.rt().queueRaw(resize);
+    h.touchPixels(TouchPhase::Began, 240, 320);
+    h.stepFrames(1);
+    EXPECT_DOUBLE_EQ(display().screenMapping().scale, 1.0);
+    EXPECT_DOUBLE_EQ(display().contentScale(), 0.5);
+    EXPECT_TRUE(coretest::near(h.pixel(240, 300), coretest::kRed));
+    EXPECT_TRUE(coretest::near(h.pixel(240, 100), coretest::kBlack));  // beyond the visible area
+    EXPECT_TRUE(coretest::near(h.pixel(240, 500), coretest::kBlack));
+    ASSERT_EQ(at.size(), 1u);
+    EXPECT_DOUBLE_EQ(at[0].first, 240.0);
+    EXPECT_DOUBLE_EQ(at[0].second, 160.0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/display/display.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/runtime.hpp"
 #include "engine/util/log.hpp"
@@ -124,9 +125,20 @@ void Display::drawObject(DisplayObject& obj, RenderContext& parentCtx) {
 
 void Display::drawStage(SDL_Renderer* renderer) {
     if (!renderer) return;
+    SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    // After a resize to another shape the visible area no longer fills the window: what lies beyond it
+    // stays black.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    const double x0 = metrics_.originX * mapping_.scale + mapping_.offsetX;
+    const double y0 = metrics_.originY * mapping_.scale + mapping_.offsetY;
+    const SDL_Rect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                        static_cast<int>(std::lround(metrics_.visibleWidth() * mapping_.scale)),
+                        static_cast<int>(std::lround(metrics_.visibleHeight() * mapping_.scale))};
+    if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < ow || clip.y + clip.h < oh) SDL_RenderSetClipRect(renderer, &clip);
     RenderContext root = rootContext(renderer);
     drawObject(*stage_, root);
     drawObject(*overlay_, root);
