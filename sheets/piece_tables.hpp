@@ -20,8 +20,8 @@ struct Fraction {
 
 struct PieceRow {
     int piece = 0;
-    Fraction anchorX;
-    Fraction anchorY;
+    Fraction pieceAnchorX;
+    Fraction pieceAnchorY;
     int homeX = 0;
     int homeY = 0;
     int maskOffsetX = 0;
@@ -139,7 +139,11 @@ struct GridTable {
         if (i < 1 || i > numberOfPieces) return nullptr;
         return &pieces[static_cast<std::size_t>(i - 1)];
     }
-    constexpr const SheetFrame& frame(int i) const { return frames[static_cast<std::size_t>(i - 1)]; }
+    // 1x frame of piece i, 1-based; nullptr outside 1..N.
+    constexpr const SheetFrame* frame(int i) const {
+        if (i < 1 || i > numberOfPieces) return nullptr;
+        return &frames[static_cast<std::size_t>(i - 1)];
+    }
     constexpr int columnOf(int i) const { return (i - 1) % columns + 1; }
     constexpr int rowOf(int i) const { return (i - 1) / columns + 1; }
 };

@@ -71,7 +71,7 @@ TEST_P(GridTest, RegionsFitTheirFramesAndHoldTheirAnchors) {
     const auto* g = sheets::gridTable(n);
     for (int i = 1; i <= n; ++i) {
         SCOPED_TRACE("piece " + std::to_string(i));
-        const auto& f = g->frame(i);
+        const auto& f = *g->frame(i);
         const Box b = boundsOf(cut.outline(i));
         const double bleed = 0.5, ext = cut.leftExtension(i);
         // at least 1 unit to spare on every side that is not the picture's border
@@ -88,7 +88,7 @@ TEST_P(GridTest, RegionsFitTheirFramesAndHoldTheirAnchors) {
             EXPECT_GE(f.y + f.height - (b.y1 + bleed), 1.0);
         }
         const auto& r = *g->piece(i);
-        const double ax = f.x + r.anchorX.num, ay = f.y + r.anchorY.num;
+        const double ax = f.x + r.pieceAnchorX.num, ay = f.y + r.pieceAnchorY.num;
         EXPECT_EQ(cut.regionAt(ax, ay), i);
         EXPECT_GE(cut.distanceToCut(ax, ay), 4.0);
     }
@@ -152,7 +152,7 @@ TEST_P(MaskTest, PlacedMasksCoverThePictureAndOverlapOnlyAtCuts) {
         SCOPED_TRACE("piece " + std::to_string(i));
         const Rgba m = assetgen::readImage(assettest::assetDir() / sheets::maskFileName(n, i, suffix));
         ASSERT_TRUE(m.ok());
-        const auto& fr = g->frame(i);
+        const auto& fr = *g->frame(i);
         const auto& r = *g->piece(i);
         ASSERT_EQ(m.width, (fr.width + 2 * std::abs(r.maskOffsetX)) * f);
         ASSERT_EQ(m.height, (fr.height + 2 * std::abs(r.maskOffsetY)) * f);

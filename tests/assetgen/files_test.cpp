@@ -107,7 +107,7 @@ TEST(AssetFiles, EveryImageExistsAtEveryResolutionWithItsSize) {
         }
     for (const auto& g : sheets::gridTables)
         for (int i = 1; i <= g.numberOfPieces; ++i) {
-            const auto& f = g.frame(i);
+            const auto& f = *g.frame(i);
             const auto& r = *g.piece(i);
             for (int k : {2, 4}) {
                 const std::string file = sheets::maskFileName(g.numberOfPieces, i, k == 2 ? "@2x" : "@4x");
@@ -286,4 +286,21 @@ TEST(AssetFiles, FrameIsOpaqueButForTheBoardWindow) {
             if (inWindow ? a != 0 : a != 255) ++wrong;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(AssetFiles, ClosedEyesCoverTheOpenEyes) {
+    REQUIRE_ASSETS();
+    // open eyes 41 x 14 centred at (65, 69), closed ones centred at (65, 70): at 4 pixels a unit the
+    // closed image lies 4 pixels lower; wherever the open eyes show, the closed lids are opaque
+    const assetgen::Rgba open = assetgen::readImage(assettest::assetDir() / "splasheyes@4x.png");
+    const assetgen::Rgba shut = assetgen::readImage(assettest::assetDir() / "splasheyesclosed@4x.png");
+    ASSERT_TRUE(open.ok() && shut.ok());
+    int showing = 0;
+    for (int y = 0; y < open.height; ++y)
+        for (int x = 0; x < open.width; ++x) {
+            if (open.at(x, y)[3] < 8) continue;
+            const int sy = y - 4;
+            if (sy < 0 || shut.at(x, sy)[3] < 250) ++showing;
+        }
+    EXPECT_EQ(showing, 0);
 }

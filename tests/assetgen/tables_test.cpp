@@ -30,15 +30,15 @@ TEST(PieceTables, HomesFollowFromFrameAnchorAndMargin) {
         for (int i = 1; i <= g.numberOfPieces; ++i) {
             SCOPED_TRACE("grid " + std::to_string(g.numberOfPieces) + " piece " + std::to_string(i));
             const PieceRow& r = *g.piece(i);
-            const SheetFrame& f = g.frame(i);
+            const SheetFrame& f = *g.frame(i);
             EXPECT_EQ(r.piece, i);
             // anchors are written over the frame's own width and height, on whole units
-            EXPECT_EQ(r.anchorX.den, f.width);
-            EXPECT_EQ(r.anchorY.den, f.height);
-            EXPECT_GT(r.anchorX.num, 0);
-            EXPECT_LT(r.anchorX.num, f.width);
-            EXPECT_EQ(r.homeX, f.x + r.anchorX.num + leftMargin(g.numberOfPieces, i));
-            EXPECT_EQ(r.homeY, f.y + r.anchorY.num);
+            EXPECT_EQ(r.pieceAnchorX.den, f.width);
+            EXPECT_EQ(r.pieceAnchorY.den, f.height);
+            EXPECT_GT(r.pieceAnchorX.num, 0);
+            EXPECT_LT(r.pieceAnchorX.num, f.width);
+            EXPECT_EQ(r.homeX, f.x + r.pieceAnchorX.num + leftMargin(g.numberOfPieces, i));
+            EXPECT_EQ(r.homeY, f.y + r.pieceAnchorY.num);
         }
     }
 }
@@ -63,7 +63,7 @@ TEST(PieceTables, TrayScaleAndUnknownGrids) {
 TEST(PieceSheets, FramesStayOnTheSheetButTheBottomRowsOfTwentyAndTwentyFour) {
     for (const auto& g : gridTables) {
         for (int i = 1; i <= g.numberOfPieces; ++i) {
-            const SheetFrame& f = g.frame(i);
+            const SheetFrame& f = *g.frame(i);
             SCOPED_TRACE("grid " + std::to_string(g.numberOfPieces) + " piece " + std::to_string(i));
             const bool overhangs = (g.numberOfPieces == 20 || g.numberOfPieces == 24) && g.rowOf(i) == g.rows;
             if (overhangs) {
@@ -111,7 +111,7 @@ TEST(PieceTables, MaskBitmapsCoverTheirFrames) {
     for (const auto& g : gridTables)
         for (int i = 1; i <= g.numberOfPieces; ++i) {
             const auto& r = *g.piece(i);
-            const auto& f = g.frame(i);
+            const auto& f = *g.frame(i);
             for (int k : {2, 4}) {
                 const int w = (f.width + 2 * std::abs(r.maskOffsetX)) * k;
                 const double left = (f.width / 2.0 + r.maskOffsetX) * k - w / 2.0;

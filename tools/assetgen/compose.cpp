@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 Surface maskedPiece(const Rgba& sheet, const Rgba& mask, int n, int i, int f) {
     const sheets::GridTable* g = sheets::gridTable(n);
     if (!g || !sheet.ok() || !mask.ok()) return {};
-    const sheets::SheetFrame fr = sheets::scaled(g->frame(i), f);
+    const sheets::SheetFrame fr = sheets::scaled(*g->frame(i), f);
     const sheets::PieceRow& row = *g->piece(i);
     // mask centre = frame centre + offset, in sheet units of the tier
     const double mcx = fr.width / 2.0 + row.maskOffsetX * f, mcy = fr.height / 2.0 + row.maskOffsetY * f;
@@ -58,9 +58,9 @@ void drawImage(cairo_t* cr, const Surface& img, double x, double y, double w, do
 // Draws piece i with its anchor at (px, py) content units, scaled by `scale` of full size.
 void drawPiece(cairo_t* cr, const Surface& piece, int n, int i, int f, double px, double py, double scale) {
     const sheets::GridTable* g = sheets::gridTable(n);
-    const sheets::SheetFrame& fr = g->frame(i);
+    const sheets::SheetFrame& fr = *g->frame(i);
     const sheets::PieceRow& row = *g->piece(i);
-    const double ax = row.anchorX.value() * fr.width, ay = row.anchorY.value() * fr.height;
+    const double ax = row.pieceAnchorX.value() * fr.width, ay = row.pieceAnchorY.value() * fr.height;
     cairo_save(cr);
     cairo_translate(cr, px, py);
     cairo_scale(cr, scale, scale);

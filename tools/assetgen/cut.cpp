@@ -212,7 +212,7 @@ void tracePolygon(cairo_t* cr, const Polyline& p, double dx, double dy) {
 
 Surface CutGeometry::mask(int i, int f) const {
     const sheets::GridTable* g = sheets::gridTable(n_);
-    const sheets::SheetFrame& fr = g->frame(i);
+    const sheets::SheetFrame& fr = *g->frame(i);
     const sheets::PieceRow& row = *g->piece(i);
     const int ox = row.maskOffsetX, oy = row.maskOffsetY;
     const int wUnits = fr.width + 2 * std::abs(ox), hUnits = fr.height + 2 * std::abs(oy);

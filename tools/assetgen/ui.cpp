@@ -430,28 +430,41 @@ void paintWave(cairo_t* cr, double w, double h, bool front) {
 }
 
 void paintSplashEyes(cairo_t* cr, bool closed) {
+    // The closed eyes sit one unit lower than the open ones and cover their whole footprint with
+    // skin-coloured lids, so the open eyes never show through a blink.
     for (double cx : {9.5, 31.5}) {
         if (closed) {
+            cairo_new_path(cr);
+            ellipsePath(cr, cx, 6.6, 8.2, 6.6);
+            setRgb(cr, hex(0xffd9b8));
+            cairo_fill(cr);
             setRgb(cr, hex(0x3a2010));
-            cairo_set_line_width(cr, 2);
+            cairo_set_line_width(cr, 1.8);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_new_path(cr);
-            cairo_arc_negative(cr, cx, 6, 6, pi * 0.95, pi * 0.05);
+            cairo_arc_negative(cr, cx, 4.5, 6, pi * 0.92, pi * 0.08);
+            cairo_stroke(cr);
+            cairo_set_line_width(cr, 1.0);
+            for (int k = -1; k <= 1; ++k) {
+                const double a = pi * (0.5 - 0.22 * k);
+                cairo_move_to(cr, cx + 6 * std::cos(a), 4.5 + 6 * std::sin(a));
+                cairo_line_to(cr, cx + 8 * std::cos(a), 4.5 + 8 * std::sin(a));
+            }
             cairo_stroke(cr);
         } else {
             cairo_new_path(cr);
-            ellipsePath(cr, cx, 7, 7, 6.2);
+            ellipsePath(cr, cx, 7.6, 7, 5.6);
             fillOutlined(cr, {1, 1, 1}, hex(0x3a2010), 1.2);
             cairo_new_path(cr);
-            ellipsePath(cr, cx - 1, 7.5, 3.8, 4.2);
+            ellipsePath(cr, cx - 1, 8, 3.6, 4);
             setRgb(cr, hex(0x3a6ad0));
             cairo_fill(cr);
             cairo_new_path(cr);
-            ellipsePath(cr, cx - 1, 7.5, 2, 2.3);
+            ellipsePath(cr, cx - 1, 8, 1.9, 2.2);
             setRgb(cr, hex(0x101020));
             cairo_fill(cr);
             cairo_new_path(cr);
-            ellipsePath(cr, cx - 2.2, 6, 1, 1);
+            ellipsePath(cr, cx - 2.2, 6.6, 1, 1);
             setRgb(cr, {1, 1, 1});
             cairo_fill(cr);
         }
