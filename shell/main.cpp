@@ -2,9 +2,11 @@
 //
 // For the window smoke test: SABLEWING_FRAMES=<n> runs n frames and exits; SABLEWING_SCREENSHOT=<path>
 // saves what the window shows after the last frame as PNG. SABLEWING_LOG=1 writes the engine's log to
-// standard error.
+// standard error. SABLEWING_FRAME_MARK=1 writes one line to standard output once the first frame is
+// drawn (the start-up benchmark waits for it).
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -25,6 +27,7 @@ namespace {
 constexpr const char* kFramesVariable = "SABLEWING_FRAMES";
 constexpr const char* kScreenshotVariable = "SABLEWING_SCREENSHOT";
 constexpr const char* kLogVariable = "SABLEWING_LOG";
+constexpr const char* kFrameMarkVariable = "SABLEWING_FRAME_MARK";
 constexpr const char* kAssetFolder = "assets";
 
 std::string assetRoot() {
@@ -67,7 +70,13 @@ int main(int, char**) {
         startup.run();
 
         bool shotFailed = false;
+        bool markFirstFrame = std::getenv(kFrameMarkVariable) != nullptr;
         auto afterFrame = [&] {
+            if (markFirstFrame) {
+                std::fputs("first frame\n", stdout);
+                std::fflush(stdout);
+                markFirstFrame = false;
+            }
             if (!screenshot || !*screenshot || frames <= 0 || runtime->frame() < frames) return;
             // Drawn again without presenting, so the pixels read back are this frame's, alert included.
             SDL_Renderer* renderer = window->renderer();
