@@ -1,0 +1,118 @@
+// The real window's event translation, on SDL's dummy video driver: one touch at a time, SDL's
+// synthetic mouse events dropped, auto-repeat dropped, keys named as the game expects.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/backend/sdl/sdl_backend.hpp"
+
+namespace {
+
+using namespace eng;
+
+class SdlBackendTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SdlWindowOptions o;
+        o.software = true;
+        backend = SdlBackend::create(o);
+        if (!backend) GTEST_SKIP() << "no SDL window on this video driver";
+        std::vector<RawInput> drain;
+        backend->poll(drain);
+    }
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    void mouse(Uint32 type, Uint32 which, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 1) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = device;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    }
+    void key(Uint32 type, SDL_Keycode k, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        e.key.repeat = repeat;
+        push(e);
+    }
+    std::unique_ptr<SdlBackend> backend;
+};
+
+TEST_F(SdlBackendTest, OneTouchAtATimeAndNothingTwice) {
+    int w = 0, h = 0;
+    backend->drawableSize(w, h);
+    ASSERT_GE(w, 480);
+    finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 10, 10);  // SDL's copy of the finger: dropped
+    mouse(SDL_MOUSEBUTTONDOWN, 0, 20, 20);                  // a real mouse while the finger is down: ignored
+    finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);                  // a second finger: ignored
+    finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f);
+    finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
+    finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);  // a touch made from the mouse: dropped
+    mouse(SDL_MOUSEBUTTONUP, 0, 20, 20);                    // ends no touch of ours
+    mouse(SDL_MOUSEMOTION, 0, 30, 30);                      // no button held: nothing
+    mouse(SDL_MOUSEBUTTONDOWN, 0, 40, 50);
+    mouse(SDL_MOUSEMOTION, 0, 41, 52);
+    mouse(SDL_MOUSEBUTTONUP, 0, 41, 52);
+    std::vector<RawInput> out;
+    backend->poll(out);
+    std::vector<TouchPhase> phases;
+    for (const auto& r : out)
+        if (r.kind == RawInput::Kind::Pointer) phases.push_back(r.phase);
+    const std::vector<TouchPhase> expected{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
+                                           TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
+    ASSERT_EQ(phases, expected);
+    const RawInput* first = nullptr;
+    for (const auto& r : out)
+        if (r.kind == RawInput::Kind::Pointer) {
+            first = &r;
+            break;
+        }
+    EXPECT_DOUBLE_EQ(first->px, w * 0.5);
+}
+
+TEST_F(SdlBackendTest, KeysAreNamedAndRepeatsDropped) {
+    key(SDL_KEYDOWN, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_ESCAPE, 1);
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(SDL_KEYDOWN, SDLK_AC_BACK);
+    key(SDL_KEYDOWN, SDLK_VOLUMEUP);
+    key(SDL_KEYDOWN, SDLK_SPACE);
+    std::vector<RawInput> out;
+    backend->poll(out);
+    std::vector<std::string> names;
+    for (const auto& r : out)
+        if (r.kind == RawInput::Kind::Key) names.push_back(r.keyName + ":" + keyPhaseName(r.keyPhase));
+    EXPECT_EQ(names, (std::vector<std::string>{"back:down", "back:up", "back:down", "volumeUp:down", "space:down"}));
+}
+
+TEST_F(SdlBackendTest, ClosingTheWindowAsksToQuit) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+    std::vector<RawInput> out;
+    backend->poll(out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().kind, RawInput::Kind::QuitRequested);
+}
+
+}  // namespace
