@@ -136,6 +136,24 @@ TEST(Startup, CorruptSettingsFileDoesNotStopTheGame) {
     EXPECT_EQ(readFile(docs.path() / "settings.json.corrupt-1"), "{\"numberofpieces\": 16, \"backhelp\": fal");
 }
 
+TEST(Startup, SettingsAreSavedWhenTheGameGoesAwayOrCloses) {
+    struct Case {
+        eng::RawInput::Kind kind;
+        const char* name;
+    };
+    for (const Case& c : {Case{eng::RawInput::Kind::Background, "background"},
+                          Case{eng::RawInput::Kind::QuitRequested, "window closed"}}) {
+        TempDir docs;
+        Launch launch(docs.path());
+        // A choice made on an open settings panel, not yet saved by it.
+        launch.app->settingsBox().set("numberofpieces", 20);
+        launch.harness.lifecycle(c.kind);
+        launch.step();
+        eng::BoxStore store(docs.path());
+        EXPECT_EQ(store.openBox("settings").getNumber("numberofpieces"), 20.0) << c.name;
+    }
+}
+
 TEST(Startup, PickedAdStoredAtFiveOrMoreIsLeftAlone) {
     struct Case {
         eng::BoxValue stored;
