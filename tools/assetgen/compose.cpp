@@ -137,6 +137,42 @@ bool writeScreenshot(const fs::path& assets, const fs::path& out) {
     return writePng(out, boxFilter(big, 2));
 }
 
+bool writeSeaPreview(const fs::path& assets, const fs::path& out) {
+    // the dormant sea title as its screens lay it out, at 2 pixels a unit
+    auto load = [&](const char* name) { return toSurface(readImage(assets / name)); };
+    const Surface bg = load("titlepage@2x.jpg"), hull = load("piratesprites/heroship@2x.png"),
+                  sails = load("piratesprites/herosails@2x.png"), flags = load("piratesprites/flags@2x.png"),
+                  back = load("piratesprites/wave3@2x.png"), front = load("piratesprites/wave3b@2x.png"),
+                  logo = load("piratesprites/titletext@2x.png");
+    if (!bg.valid() || !hull.valid() || !flags.valid()) return false;
+    Surface big(960, 640);
+    {
+        Context cr(big);
+        cairo_scale(cr, 2, 2);
+        const double s = 0.63, hx = 161, hy = 193;
+        drawImage(cr, bg, -60, -20, 600, 360);
+        drawImage(cr, hull, hx - 385 * s / 2, hy - 147 * s / 2, 385 * s, 147 * s);
+        drawImage(cr, sails, hx - 385 * s / 2, 124.33 - 234 * s / 2, 385 * s, 234 * s);
+        const double fx[] = {-137, -45, 58}, fy[] = {-180, -217, -175};
+        for (int k = 0; k < 3; ++k) {
+            const double cx = hx + fx[k] * s, cy = hy + fy[k] * s;
+            cairo_save(cr);
+            cairo_rectangle(cr, cx - 40 * s, cy - 30 * s, 80 * s, 60 * s);
+            cairo_clip(cr);
+            // frame 5 of the sheet: x 0, y 60
+            cairo_translate(cr, cx - 40 * s, cy - 30 * s - 60 * s);
+            cairo_scale(cr, s / 2, s / 2);
+            cairo_set_source_surface(cr, flags.get(), 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        drawImage(cr, back, 239 - 300, 269 - 70, 600, 140);
+        drawImage(cr, front, 239 - 300, 297 - 45, 600, 90);
+        drawImage(cr, logo, 258 - 219.5, 0, 439, 92);
+    }
+    return writePng(out, boxFilter(big, 2));
+}
+
 bool writeContactSheet(const fs::path& assets, const fs::path& out) {
     // every image at its plain resolution (masks at @2x), in name order, with its name under it
     std::vector<fs::path> files;

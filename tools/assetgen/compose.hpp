@@ -15,6 +15,7 @@ Surface maskedPiece(const Rgba& sheet, const Rgba& mask, int numberOfPieces, int
 Surface assembleBoard(const std::filesystem::path& assets, int puzzle, int numberOfPieces, int f);
 
 bool writeContactSheet(const std::filesystem::path& assets, const std::filesystem::path& out);
+bool writeSeaPreview(const std::filesystem::path& assets, const std::filesystem::path& out);
 bool writeScreenshot(const std::filesystem::path& assets, const std::filesystem::path& out);
 
 }  // namespace assetgen

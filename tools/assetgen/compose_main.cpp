@@ -1,6 +1,7 @@
 // assetgen_compose: pictures made from the generated assets.
 //   assetgen_compose contact <assets> <out.png>       every image at a glance
 //   assetgen_compose screenshot <assets> <out.png>    a puzzle being played, 480 x 320
+//   assetgen_compose sea <assets> <out.png>           the dormant sea title laid out
 //   assetgen_compose board <assets> <puzzle> <grid> <tier> <out.png>   all pieces at home
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     bool ok = false;
     if (mode == "contact" && argc == 4) ok = assetgen::writeContactSheet(argv[2], argv[3]);
+    else if (mode == "sea" && argc == 4) ok = assetgen::writeSeaPreview(argv[2], argv[3]);
     else if (mode == "screenshot" && argc == 4) ok = assetgen::writeScreenshot(argv[2], argv[3]);
     else if (mode == "ondark" && argc == 4) {
         // a light-on-transparent image over the game's dark green tint, for looking at it

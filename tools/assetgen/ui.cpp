@@ -307,6 +307,9 @@ void paintSnow(cairo_t* cr) {
 }
 
 void paintFlags(cairo_t* cr) {
+    // Each frame: a short pole stub up the frame's middle (it continues the mast of the sails
+    // below) and the cloth streaming to the right from its top. The sea scene centres a frame on
+    // its flag's place, so the pole foot lands on the mast top.
     using namespace sheets;
     for (int i = 0; i < 8; ++i) {
         const SheetFrame& f = flagFrames[static_cast<std::size_t>(i)];
@@ -316,25 +319,24 @@ void paintFlags(cairo_t* cr) {
         cairo_rectangle(cr, f.x, f.y, f.width, f.height);
         cairo_clip(cr);
         cairo_translate(cr, f.x, f.y);
-        // pole on the left, cloth waving to the right
-        setRgb(cr, hex(0x6a4a2a));
-        cairo_rectangle(cr, 4, 4, 4, 52);
-        cairo_fill(cr);
         cairo_new_path(cr);
-        const double a = 5, top = 8, bottom = 40;
-        cairo_move_to(cr, 8, top);
-        for (int k = 1; k <= 20; ++k) {
-            const double x = 8 + k * 3.4;
-            cairo_line_to(cr, x, top + a * std::sin(phase + k * 0.35) * (k / 20.0));
-        }
-        for (int k = 20; k >= 0; --k) {
-            const double x = 8 + k * 3.4;
-            cairo_line_to(cr, x, bottom + a * std::sin(phase + k * 0.35) * (k / 20.0));
-        }
+        roundedRect(cr, 38, 4, 4, 56, 1.5);
+        fillOutlined(cr, hex(0x8a5a2b), hex(0x4a2a10), 0.8);
+        cairo_new_path(cr);
+        ellipsePath(cr, 40, 4, 3, 3);
+        fillOutlined(cr, hex(0xffd23f), hex(0x8a6000), 0.8);
+        cairo_new_path(cr);
+        const double a = 4, top = 8, bottom = 32;
+        const int steps = 18;
+        cairo_move_to(cr, 42, top);
+        for (int k = 1; k <= steps; ++k)
+            cairo_line_to(cr, 42 + k * 2.0, top + a * std::sin(phase + k * 0.4) * (k / static_cast<double>(steps)));
+        for (int k = steps; k >= 0; --k)
+            cairo_line_to(cr, 42 + k * 2.0, bottom + a * std::sin(phase + k * 0.4) * (k / static_cast<double>(steps)));
         cairo_close_path(cr);
-        fillOutlined(cr, red ? hex(0xe8302a) : hex(0x2a6ad8), red ? hex(0x7a0a0a) : hex(0x0a2a6a), 1.5);
+        fillOutlined(cr, red ? hex(0xe8302a) : hex(0x2a6ad8), red ? hex(0x7a0a0a) : hex(0x0a2a6a), 1.2);
         cairo_new_path(cr);
-        starPath(cr, 40, 24 + a * 0.5 * std::sin(phase + 9 * 0.35), 7, 3, 5, 0);
+        starPath(cr, 60, 20 + a * 0.5 * std::sin(phase + 9 * 0.4), 6, 2.6, 5, 0);
         setRgb(cr, red ? hex(0xffe14d) : hex(0xffffff));
         cairo_fill(cr);
         cairo_restore(cr);
@@ -375,39 +377,62 @@ void paintHeroShip(cairo_t* cr) {
 }
 
 void paintHeroSails(cairo_t* cr) {
-    const double masts[] = {104, 192, 276};
-    for (int m = 0; m < 3; ++m) {
-        const double x = masts[m];
-        setRgb(cr, hex(0x6a4a2a));
-        cairo_rectangle(cr, x - 3, 10, 6, 224);
-        cairo_fill(cr);
-        const double top = m == 1 ? 40 : 70;
+    // Three masts under the three flags (the scene puts the flags at hull + (-137, -180), (-45, -217)
+    // and (58, -175) times the ship's scale): in this image they stand at x 55.5, 147.5 and 250.5
+    // with their tops where the flag poles end; a jib runs from the third mast to the bow.
+    struct Mast {
+        double x, top;
+    };
+    const Mast masts[] = {{55.5, 72}, {147.5, 34}, {250.5, 76}};
+    cairo_new_path(cr);
+    cairo_move_to(cr, 252, 86);
+    cairo_line_to(cr, 378, 222);
+    cairo_line_to(cr, 258, 222);
+    cairo_close_path(cr);
+    fillVertical(cr, 86, hex(0xfffaf0), 222, hex(0xe8dcc4));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 252, 86);
+    cairo_line_to(cr, 378, 222);
+    cairo_line_to(cr, 258, 222);
+    cairo_close_path(cr);
+    setRgb(cr, hex(0x6a6050));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    for (const Mast& m : masts) {
+        cairo_new_path(cr);
+        roundedRect(cr, m.x - 3, m.top, 6, 234 - m.top, 2);
+        fillOutlined(cr, hex(0x8a5a2b), hex(0x4a2a10), 1.2);
+        const double span = 226 - (m.top + 10);
         for (int k = 0; k < 2; ++k) {
-            const double y0 = top + k * 70, y1 = y0 + 60, hw = 42 - k * 4 + (m == 1 ? 6 : 0);
-            cairo_new_path(cr);
-            cairo_move_to(cr, x - hw, y0);
-            cairo_line_to(cr, x + hw, y0);
-            cairo_curve_to(cr, x + hw + 8, y0 + 30, x + hw + 8, y1 - 10, x + hw, y1);
-            cairo_line_to(cr, x - hw, y1);
-            cairo_curve_to(cr, x - hw + 8, y1 - 10, x - hw + 8, y0 + 30, x - hw, y0);
-            cairo_close_path(cr);
+            const double y0 = m.top + 10 + k * span / 2 + 3, y1 = m.top + 10 + (k + 1) * span / 2 - 3;
+            const double hw = 40 - k * 2;
+            auto outline = [&] {
+                cairo_new_path(cr);
+                cairo_move_to(cr, m.x - hw, y0);
+                cairo_line_to(cr, m.x + hw, y0);
+                cairo_curve_to(cr, m.x + hw + 7, y0 + (y1 - y0) * 0.4, m.x + hw + 7, y1 - 8, m.x + hw, y1);
+                cairo_line_to(cr, m.x - hw, y1);
+                cairo_curve_to(cr, m.x - hw + 7, y1 - 8, m.x - hw + 7, y0 + (y1 - y0) * 0.4, m.x - hw, y0);
+                cairo_close_path(cr);
+            };
+            outline();
             fillVertical(cr, y0, hex(0xffffff), y1, hex(0xe8e0d0));
-            cairo_new_path(cr);
-            cairo_move_to(cr, x - hw, y0);
-            cairo_line_to(cr, x + hw, y0);
-            cairo_curve_to(cr, x + hw + 8, y0 + 30, x + hw + 8, y1 - 10, x + hw, y1);
-            cairo_line_to(cr, x - hw, y1);
-            cairo_curve_to(cr, x - hw + 8, y1 - 10, x - hw + 8, y0 + 30, x - hw, y0);
-            cairo_close_path(cr);
+            if (k == 0 && m.x == 147.5) {
+                // the middle topsail carries a red band
+                cairo_rectangle(cr, m.x - hw, y0 + (y1 - y0) * 0.4, hw * 2, 10);
+                setRgb(cr, hex(0xe8302a));
+                cairo_fill(cr);
+            }
+            outline();
             setRgb(cr, hex(0x6a6050));
             cairo_set_line_width(cr, 2);
             cairo_stroke(cr);
+            // yard
+            cairo_new_path(cr);
+            roundedRect(cr, m.x - hw - 4, y0 - 3, 2 * hw + 8, 4, 2);
+            fillOutlined(cr, hex(0x8a5a2b), hex(0x4a2a10), 0.8);
         }
     }
-    // a red stripe on the middle sail
-    cairo_rectangle(cr, 150, 62, 84, 10);
-    setRgb(cr, hex(0xe8302a));
-    cairo_fill(cr);
 }
 
 void paintWave(cairo_t* cr, double w, double h, bool front) {
