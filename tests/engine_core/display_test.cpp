@@ -123,6 +123,10 @@ TEST_F(CoreTest, NestedTransformsComposeAndBoundsFollow) {
     EXPECT_NEAR(b.width(), 4, 1e-9);
     EXPECT_NEAR(b.height(), 8, 1e-9);
     EXPECT_EQ(r->width(), 4);  // the created size, never the shown one
+    EXPECT_NEAR(g->width(), 4, 1e-9);  // a group measures its content in its own coordinates
+    EXPECT_NEAR(g->height(), 2, 1e-9);
+    const Bounds gb = g->contentBounds();
+    EXPECT_NEAR(gb.height(), 8, 1e-9);
     g->setAlpha(0.5);
     r->setAlpha(0.5);
     EXPECT_DOUBLE_EQ(r->effectiveAlpha(), 0.25);

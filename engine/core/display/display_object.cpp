@@ -221,14 +221,49 @@ int Group::indexOf(const DisplayObject* obj) const {
     return -1;
 }
 
+namespace {
+
+// Bounds, under m, of the boxes of every object below a group (m maps the group's coordinates).
+void accumulate(const Group& g, const Affine& m, Bounds& b) {
+    for (const auto& c : g.children()) {
+        const Affine cm = m * c->localTransform();
+        if (c->isDisplayGroup()) {
+            accumulate(static_cast<const Group&>(*c), cm, b);
+            continue;
+        }
+        const double w = c->width(), h = c->height();
+        double px, py;
+        cm.apply(0, 0, px, py);
+        b.include(px, py);
+        cm.apply(w, 0, px, py);
+        b.include(px, py);
+        cm.apply(0, h, px, py);
+        b.include(px, py);
+        cm.apply(w, h, px, py);
+        b.include(px, py);
+    }
+}
+
+}  // namespace
+
 Bounds Group::contentBounds() const {
     Bounds b;
-    for (const auto& c : children_) b.include(c->contentBounds());
+    accumulate(*this, worldTransform(), b);
     return b;
 }
 
-double Group::width() const { return contentBounds().width() / std::max(1e-12, std::abs(xScale())); }
-double Group::height() const { return contentBounds().height() / std::max(1e-12, std::abs(yScale())); }
+// A group's size is the extent of its content in its own (unscaled) coordinates.
+double Group::width() const {
+    Bounds b;
+    accumulate(*this, Affine{}, b);
+    return b.width();
+}
+
+double Group::height() const {
+    Bounds b;
+    accumulate(*this, Affine{}, b);
+    return b.height();
+}
 
 bool Group::hitTestContent(double cx, double cy) const {
     for (const auto& c : children_) {
