@@ -41,20 +41,9 @@ void paintTitlePage(cairo_t* cr) {
     hill(cr, -50, 300, 330, 250, 120, hex(0xb0ea8a), hex(0x6cc455));
     hill(cr, 380, 760, 330, 240, 600, hex(0xa4e47e), hex(0x5fb84a));
     // castles at both sides, outside the calm band's middle
-    for (int side = 0; side < 2; ++side) {
-        const double x = side ? 640 : 50;
-        for (int k = -1; k <= 1; ++k) {
-            cairo_new_path(cr);
-            cairo_rectangle(cr, x + k * 22 - 9, 180 - (k == 0) * 30, 18, 110 + (k == 0) * 30);
-            fillOutlined(cr, hex(0xfbd3e6), hex(0x8a4a6a), 1.5);
-            cairo_new_path(cr);
-            cairo_move_to(cr, x + k * 22 - 13, 180 - (k == 0) * 30);
-            cairo_line_to(cr, x + k * 22, 150 - (k == 0) * 30);
-            cairo_line_to(cr, x + k * 22 + 13, 180 - (k == 0) * 30);
-            cairo_close_path(cr);
-            fillOutlined(cr, hex(0x9a6ae0), hex(0x4a2a80), 1.5);
-        }
-    }
+    castleFar(cr, 55, 305, 0.9, d);
+    castleFar(cr, 640, 305, 0.9, d);
+    for (double x : {150.0, 540.0}) roundTree(cr, x, 310, 55, hex(0x5cb84a), d);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 300, 693, 60);
     fillVertical(cr, 300, hex(0x8ad86a), 360, hex(0x4aa83a));

@@ -7,6 +7,8 @@
 
 namespace assetgen {
 
+void castleTower(cairo_t* cr, double x, double baseY, double w, double h, Rgb wall, Rgb roof, Draws& d);
+
 namespace {
 constexpr double pi = std::numbers::pi;
 constexpr double W = 385, H = 320;
@@ -104,105 +106,6 @@ void meadowGround(cairo_t* cr, double y0, Rgb top, Rgb bottom, Draws& d) {
         ellipsePath(cr, x, y, d.range(10, 30), d.range(3, 8));
         setRgb(cr, d.uniform() < 0.5 ? lighter(top, 0.25) : darker(bottom, 0.12), 0.35);
         cairo_fill(cr);
-    }
-}
-
-void castleTower(cairo_t* cr, double x, double baseY, double w, double h, Rgb wall, Rgb roof, Draws& d) {
-    cairo_new_path(cr);
-    cairo_rectangle(cr, x - w / 2, baseY - h, w, h);
-    cairo_path_t* p = cairo_copy_path(cr);
-    fillVertical(cr, baseY - h, lighter(wall, 0.2), baseY, darker(wall, 0.1));
-    // stones
-    setRgb(cr, darker(wall, 0.18), 0.5);
-    cairo_set_line_width(cr, 0.6);
-    for (double yy = baseY - h + 6; yy < baseY; yy += 7) {
-        cairo_move_to(cr, x - w / 2, yy);
-        cairo_line_to(cr, x + w / 2, yy);
-        cairo_stroke(cr);
-        const double off = (static_cast<int>((yy - baseY) / 7) % 2) * 5;
-        for (double xx = x - w / 2 + off; xx < x + w / 2; xx += 10) {
-            cairo_move_to(cr, xx, yy);
-            cairo_line_to(cr, xx, yy - 7);
-            cairo_stroke(cr);
-        }
-    }
-    cairo_append_path(cr, p);
-    setRgb(cr, darker(wall, 0.5));
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    cairo_path_destroy(p);
-    // cone roof with flag
-    cairo_new_path(cr);
-    cairo_move_to(cr, x - w / 2 - 4, baseY - h);
-    cairo_line_to(cr, x, baseY - h - w * 1.3);
-    cairo_line_to(cr, x + w / 2 + 4, baseY - h);
-    cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - w / 2, 0, x + w / 2, 0);
-    const Rgb hi = lighter(roof, 0.3), lo = darker(roof, 0.2);
-    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    setRgb(cr, darker(roof, 0.5));
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    const double fy = baseY - h - w * 1.3;
-    setRgb(cr, hex(0x5a4030));
-    cairo_set_line_width(cr, 0.8);
-    cairo_move_to(cr, x, fy);
-    cairo_line_to(cr, x, fy - 12);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x, fy - 12);
-    cairo_curve_to(cr, x - 5, fy - 13, x - 8, fy - 9, x - 12, fy - 10);
-    cairo_line_to(cr, x, fy - 6);
-    cairo_close_path(cr);
-    fillOutlined(cr, d.uniform() < 0.5 ? hex(0xff5d8f) : hex(0x59c3ff), hex(0x6a2040), 0.5);
-    // a window
-    cairo_new_path(cr);
-    const double wy = baseY - h * 0.7;
-    cairo_move_to(cr, x - w * 0.15, wy + 8);
-    cairo_line_to(cr, x - w * 0.15, wy);
-    cairo_arc(cr, x, wy, w * 0.15, pi, 2 * pi);
-    cairo_line_to(cr, x + w * 0.15, wy + 8);
-    cairo_close_path(cr);
-    fillOutlined(cr, hex(0x6fb7ff), hex(0x3a3060), 0.8);
-}
-
-void castleFar(cairo_t* cr, double cx, double baseY, double s, Draws& d) {
-    const Rgb wall = hex(0xf7c6dc), roof = hex(0x8a5cd6);
-    castleTower(cr, cx - 48 * s, baseY, 22 * s, 70 * s, wall, roof, d);
-    castleTower(cr, cx + 48 * s, baseY, 22 * s, 70 * s, wall, roof, d);
-    // keep
-    cairo_new_path(cr);
-    cairo_rectangle(cr, cx - 38 * s, baseY - 55 * s, 76 * s, 55 * s);
-    fillVertical(cr, baseY - 55 * s, hex(0xfde0ee), baseY, hex(0xeab0cc));
-    cairo_new_path(cr);
-    cairo_rectangle(cr, cx - 38 * s, baseY - 55 * s, 76 * s, 55 * s);
-    setRgb(cr, hex(0x7a3b5c));
-    cairo_set_line_width(cr, 1.2);
-    cairo_stroke(cr);
-    for (int k = 0; k < 6; ++k) {
-        cairo_new_path(cr);
-        cairo_rectangle(cr, cx - 38 * s + k * 13.4 * s, baseY - 61 * s, 8 * s, 6 * s);
-        fillOutlined(cr, hex(0xfde0ee), hex(0x7a3b5c), 1.0);
-    }
-    castleTower(cr, cx, baseY - 40 * s, 26 * s, 50 * s, hex(0xfff0c8), hex(0xff6f91), d);
-    // gate
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - 12 * s, baseY);
-    cairo_line_to(cr, cx - 12 * s, baseY - 18 * s);
-    cairo_arc(cr, cx, baseY - 18 * s, 12 * s, pi, 2 * pi);
-    cairo_line_to(cr, cx + 12 * s, baseY);
-    cairo_close_path(cr);
-    fillOutlined(cr, hex(0xa0622d), hex(0x4a2a10), 1.2);
-    setRgb(cr, hex(0x6a3a14));
-    cairo_set_line_width(cr, 0.8);
-    for (int k = -2; k <= 2; ++k) {
-        cairo_move_to(cr, cx + k * 4.5 * s, baseY);
-        cairo_line_to(cr, cx + k * 4.5 * s, baseY - 26 * s + std::abs(k) * 2 * s);
-        cairo_stroke(cr);
     }
 }
 
@@ -587,6 +490,105 @@ void paintRainbow(cairo_t* cr) {
 }
 
 }  // namespace
+
+void castleTower(cairo_t* cr, double x, double baseY, double w, double h, Rgb wall, Rgb roof, Draws& d) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x - w / 2, baseY - h, w, h);
+    cairo_path_t* p = cairo_copy_path(cr);
+    fillVertical(cr, baseY - h, lighter(wall, 0.2), baseY, darker(wall, 0.1));
+    // stones
+    setRgb(cr, darker(wall, 0.18), 0.5);
+    cairo_set_line_width(cr, 0.6);
+    for (double yy = baseY - h + 6; yy < baseY; yy += 7) {
+        cairo_move_to(cr, x - w / 2, yy);
+        cairo_line_to(cr, x + w / 2, yy);
+        cairo_stroke(cr);
+        const double off = (static_cast<int>((yy - baseY) / 7) % 2) * 5;
+        for (double xx = x - w / 2 + off; xx < x + w / 2; xx += 10) {
+            cairo_move_to(cr, xx, yy);
+            cairo_line_to(cr, xx, yy - 7);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_append_path(cr, p);
+    setRgb(cr, darker(wall, 0.5));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_path_destroy(p);
+    // cone roof with flag
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - w / 2 - 4, baseY - h);
+    cairo_line_to(cr, x, baseY - h - w * 1.3);
+    cairo_line_to(cr, x + w / 2 + 4, baseY - h);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x - w / 2, 0, x + w / 2, 0);
+    const Rgb hi = lighter(roof, 0.3), lo = darker(roof, 0.2);
+    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setRgb(cr, darker(roof, 0.5));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    const double fy = baseY - h - w * 1.3;
+    setRgb(cr, hex(0x5a4030));
+    cairo_set_line_width(cr, 0.8);
+    cairo_move_to(cr, x, fy);
+    cairo_line_to(cr, x, fy - 12);
+    cairo_stroke(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, fy - 12);
+    cairo_curve_to(cr, x - 5, fy - 13, x - 8, fy - 9, x - 12, fy - 10);
+    cairo_line_to(cr, x, fy - 6);
+    cairo_close_path(cr);
+    fillOutlined(cr, d.uniform() < 0.5 ? hex(0xff5d8f) : hex(0x59c3ff), hex(0x6a2040), 0.5);
+    // a window
+    cairo_new_path(cr);
+    const double wy = baseY - h * 0.7;
+    cairo_move_to(cr, x - w * 0.15, wy + 8);
+    cairo_line_to(cr, x - w * 0.15, wy);
+    cairo_arc(cr, x, wy, w * 0.15, pi, 2 * pi);
+    cairo_line_to(cr, x + w * 0.15, wy + 8);
+    cairo_close_path(cr);
+    fillOutlined(cr, hex(0x6fb7ff), hex(0x3a3060), 0.8);
+}
+
+void castleFar(cairo_t* cr, double cx, double baseY, double s, Draws& d) {
+    const Rgb wall = hex(0xf7c6dc), roof = hex(0x8a5cd6);
+    castleTower(cr, cx - 48 * s, baseY, 22 * s, 70 * s, wall, roof, d);
+    castleTower(cr, cx + 48 * s, baseY, 22 * s, 70 * s, wall, roof, d);
+    // keep
+    cairo_new_path(cr);
+    cairo_rectangle(cr, cx - 38 * s, baseY - 55 * s, 76 * s, 55 * s);
+    fillVertical(cr, baseY - 55 * s, hex(0xfde0ee), baseY, hex(0xeab0cc));
+    cairo_new_path(cr);
+    cairo_rectangle(cr, cx - 38 * s, baseY - 55 * s, 76 * s, 55 * s);
+    setRgb(cr, hex(0x7a3b5c));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    for (int k = 0; k < 6; ++k) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, cx - 38 * s + k * 13.4 * s, baseY - 61 * s, 8 * s, 6 * s);
+        fillOutlined(cr, hex(0xfde0ee), hex(0x7a3b5c), 1.0);
+    }
+    castleTower(cr, cx, baseY - 40 * s, 26 * s, 50 * s, hex(0xfff0c8), hex(0xff6f91), d);
+    // gate
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 12 * s, baseY);
+    cairo_line_to(cr, cx - 12 * s, baseY - 18 * s);
+    cairo_arc(cr, cx, baseY - 18 * s, 12 * s, pi, 2 * pi);
+    cairo_line_to(cr, cx + 12 * s, baseY);
+    cairo_close_path(cr);
+    fillOutlined(cr, hex(0xa0622d), hex(0x4a2a10), 1.2);
+    setRgb(cr, hex(0x6a3a14));
+    cairo_set_line_width(cr, 0.8);
+    for (int k = -2; k <= 2; ++k) {
+        cairo_move_to(cr, cx + k * 4.5 * s, baseY);
+        cairo_line_to(cr, cx + k * 4.5 * s, baseY - 26 * s + std::abs(k) * 2 * s);
+        cairo_stroke(cr);
+    }
+}
 
 Scenery sceneryFromFile(std::string_view f) {
     if (f == "stream.jpg") return Scenery::stream;

@@ -13,6 +13,11 @@ enum class Scenery { castle, stream, forest, castleclose, rainbow };
 Scenery sceneryFromFile(std::string_view file);
 const char* sceneryBaseName(Scenery s);
 
+class Draws;
+struct Rgb;
+// A pink castle with three towers, its gate on (cx, baseY), `s` times its 100-unit width.
+void castleFar(cairo_t* cr, double cx, double baseY, double s, Draws& d);
+
 void paintScenery(cairo_t* cr, Scenery s);   // 385 x 320 units
 void paintFlower(cairo_t* cr);               // 81 x 83, "flower.png"
 void paintForestFront(cairo_t* cr);          // 385 x 320, "forestfront.png"
