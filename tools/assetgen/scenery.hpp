@@ -17,6 +17,8 @@ class Draws;
 struct Rgb;
 // A pink castle with three towers, its gate on (cx, baseY), `s` times its 100-unit width.
 void castleFar(cairo_t* cr, double cx, double baseY, double s, Draws& d);
+// One round tower with a cone roof, a pennant and a window, standing on (x, baseY).
+void castleTower(cairo_t* cr, double x, double baseY, double w, double h, Rgb wall, Rgb roof, Draws& d);
 
 void paintScenery(cairo_t* cr, Scenery s);   // 385 x 320 units
 void paintFlower(cairo_t* cr);               // 81 x 83, "flower.png"
