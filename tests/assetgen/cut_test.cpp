@@ -147,6 +147,7 @@ TEST_P(MaskTest, PlacedMasksCoverThePictureAndOverlapOnlyAtCuts) {
     // coverage in board space: picture x p of piece i lands at p + L_i; buffer x 0 is board x 95
     const int bw = (385 + 3) * f, bh = 320 * f;
     std::vector<int> sum(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
+    std::vector<int> best(sum.size(), 0);  // the most opaque piece at each pixel
     int leftmost = 0, rightmost = 1000;
     for (int i = 1; i <= n; ++i) {
         SCOPED_TRACE("piece " + std::to_string(i));
@@ -172,18 +173,23 @@ TEST_P(MaskTest, PlacedMasksCoverThePictureAndOverlapOnlyAtCuts) {
                 ASSERT_TRUE(px >= fr.x && px <= fr.x + fr.width && py >= fr.y && py <= fr.y + fr.height)
                     << "mask pixel outside the frame at " << px << ", " << py;
                 const int bx = (left + shift) * f + x, by = top * f + y;
-                if (bx >= 0 && by >= 0 && bx < bw && by < bh)
-                    sum[static_cast<std::size_t>(by) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(bx)] += c;
+                if (bx >= 0 && by >= 0 && bx < bw && by < bh) {
+                    const std::size_t at = static_cast<std::size_t>(by) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(bx);
+                    sum[at] += c;
+                    best[at] = std::max(best[at], c);
+                }
             }
     }
     // the placed picture spans board x from the largest L of column 1 to the smallest right edge
     const int x0 = (leftmost - 95) * f, x1 = (385 + rightmost - 95) * f;
     const double tolerance = 0.5 + 1.5 / f + (n == 24 ? 2.5 : 0.0);
-    int holes = 0, strayOverlaps = 0;
+    int holes = 0, seams = 0, strayOverlaps = 0;
     for (int y = 0; y < bh; ++y)
         for (int x = x0; x < x1; ++x) {
             const int s = sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)];
             if (s < 250) ++holes;
+            // along a cut one piece still covers the pixel fully (the bleed), so no backdrop shows
+            if (best[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)] < 250) ++seams;
             if (s > 255 + 3) {
                 const double px = (x + 0.5) / f, py = (y + 0.5) / f;
                 if (cut.distanceToCut(px, py) > tolerance && cut.distanceToCut(px - 1, py) > tolerance &&
@@ -192,6 +198,7 @@ TEST_P(MaskTest, PlacedMasksCoverThePictureAndOverlapOnlyAtCuts) {
             }
         }
     EXPECT_EQ(holes, 0);
+    EXPECT_EQ(seams, 0);
     EXPECT_EQ(strayOverlaps, 0);
 }
 
