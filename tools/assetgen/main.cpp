@@ -26,3 +26,9 @@ int main(int argc, char** argv) {
     if (failed) std::fprintf(stderr, "assetgen: %d files could not be written\n", failed);
     return failed ? 1 : 0;
 }
+
+// Font lookups keep their configuration cached for the life of the process; that is not ours to
+// free, so sanitizer builds are told not to report it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\nleak:libglib\n";
+}
