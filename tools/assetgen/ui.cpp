@@ -228,7 +228,45 @@ void paintAppArt(cairo_t* cr, double w, double h, int app) {
     }
     hill(cr, -w * 0.2, w * 1.2, h, h * 0.65, w * 0.5, hex(0x8fe06a), hex(0x4aa83a));
     const double s = std::min(w, h) / 100.0;
-    if (app % 3 == 0) {
+    if (app == 1) {
+        // the colouring book: a page with a half-coloured flower and three crayons
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.5, h * 0.5);
+        cairo_rotate(cr, -0.08);
+        cairo_new_path(cr);
+        roundedRect(cr, -30 * s, -34 * s, 60 * s, 66 * s, 4 * s);
+        fillOutlined(cr, {1, 1, 1}, hex(0x5a5a7a), 1.6 * s);
+        for (int k = 0; k < 6; ++k) {
+            const double a = 2 * pi * k / 6;
+            cairo_new_path(cr);
+            ellipsePath(cr, std::cos(a) * 11 * s, -4 * s + std::sin(a) * 11 * s, 8 * s, 8 * s);
+            if (k < 3) setRgb(cr, hsv(0.9 + 0.05 * k, 0.6, 1));
+            else setRgb(cr, {1, 1, 1});
+            cairo_fill_preserve(cr);
+            setRgb(cr, hex(0x404060));
+            cairo_set_line_width(cr, 1.2 * s);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+        ellipsePath(cr, 0, -4 * s, 6 * s, 6 * s);
+        fillOutlined(cr, hex(0xffe066), hex(0x404060), 1.2 * s);
+        cairo_restore(cr);
+        for (int k = 0; k < 3; ++k) {
+            cairo_save(cr);
+            cairo_translate(cr, w * (0.74 + 0.06 * k), h * 0.62);
+            cairo_rotate(cr, 0.5 + 0.15 * k);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, -3 * s, -22 * s, 6 * s, 36 * s);
+            fillOutlined(cr, hsv(0.1 + 0.3 * k, 0.8, 0.95), hex(0x303040), 1 * s);
+            cairo_new_path(cr);
+            cairo_move_to(cr, -3 * s, -22 * s);
+            cairo_line_to(cr, 0, -30 * s);
+            cairo_line_to(cr, 3 * s, -22 * s);
+            cairo_close_path(cr);
+            fillOutlined(cr, hsv(0.1 + 0.3 * k, 0.8, 0.7), hex(0x303040), 1 * s);
+            cairo_restore(cr);
+        }
+    } else if (app % 3 == 0) {
         // a ship
         cairo_new_path(cr);
         cairo_move_to(cr, w * 0.22, h * 0.62);
