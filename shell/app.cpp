@@ -51,6 +51,10 @@ void App::makeSceneManager() {
             alerts->showAlert(title, message, {button},
                               [closed = std::move(closed)](const eng::AlertEvent&) { closed(); });
         });
+    eng::Runtime* rt = &rt_;
+    eng::AudioService* audio = audio_.get();
+    scenewright_->setAssetFailureCounter(
+        [rt, audio] { return rt->display().textures().failedLoads() + audio->failedLoads(); });
     scenewright = scenewright_.get();
 }
 

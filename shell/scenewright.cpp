@@ -44,7 +44,8 @@ Scenewright::Scenewright(eng::Runtime& runtime, SceneRegistry& registry, ErrorRe
       registry_(registry),
       reporter_(std::move(reporter)),
       W_(runtime.display().contentWidth()),
-      H_(runtime.display().contentHeight()) {
+      H_(runtime.display().contentHeight()),
+      assetFailures_([&runtime] { return runtime.display().textures().failedLoads(); }) {
     eng::Display& d = rt_.display();
     root_ = d.newGroup();
     views_[kCurr] = makeView(0, 0);
@@ -217,10 +218,16 @@ bool Scenewright::loadScene(const Value& nameValue, Slot slot, const SceneParams
 
     SceneScreen screen;
     bool built = true;
+    const std::size_t failuresBefore = assetFailures_ ? assetFailures_() : 0;
     try {
         screen = module->create(params);
     } catch (...) {
         built = false;
+    }
+    // An image or sound that could not be loaded leaves a dead object in the scene: the build failed.
+    if (built && assetFailures_ && assetFailures_() > failuresBefore) {
+        built = false;
+        if (screen.group) screen.group->removeSelf();
     }
     if (!built) {
         reportError("Failed to execute new( params ) function on '" + name + "'.");

@@ -107,6 +107,10 @@ public:
     const std::string& getCurrScene() const { return currScene_; }
     const std::string& getNextScene() const { return nextScene_; }
 
+    // Counts the asset files that failed to load so far. A constructor during which it grows has
+    // built its scene with holes and is reported like a failing one. Default: the display's images.
+    void setAssetFailureCounter(std::function<std::size_t()> counter) { assetFailures_ = std::move(counter); }
+
     eng::Handle<eng::Group> scenewrightView() const { return root_; }
     SceneRegistry& registry() { return registry_; }
     bool isLoaded(std::string_view name) const { return registry_.isLoaded(name); }
@@ -159,6 +163,7 @@ private:
     double fxTime_ = 500.0;
     double safeDelay_ = 100.0;
     bool isChangingScene_ = false;
+    std::function<std::size_t()> assetFailures_;
     // Lives as long as the manager: callbacks of timers and tweens check it before touching the manager.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

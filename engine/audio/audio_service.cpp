@@ -113,6 +113,7 @@ SoundHandle AudioService::load(std::string_view file, bool stream) {
     }
     if (!ok) {
         logWarning("audio: cannot load \"" + data->file + "\": " + error);
+        ++failedLoads_;
         record(SoundOp::LoadFailed, data->file);
         return SoundHandle(std::move(data));  // dead: plays nothing
     }

@@ -125,6 +125,8 @@ public:
     bool deviceOpen() const { return deviceOpen_; }
 
     const std::vector<SoundRecord>& records() const { return records_; }
+    // Sound files that could not be loaded since the service was made.
+    std::size_t failedLoads() const { return failedLoads_; }
     void clearRecords() { records_.clear(); }
 
 private:
@@ -158,6 +160,7 @@ private:
     std::vector<Channel> channels_;
     std::vector<std::weak_ptr<detail::SoundData>> loaded_;
     std::vector<SoundRecord> records_;
+    std::size_t failedLoads_ = 0;
     std::shared_ptr<AudioService*> self_;  // players hold it weakly
 };
 

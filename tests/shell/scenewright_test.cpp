@@ -293,7 +293,7 @@ TEST(ScenewrightColours, FadeColor) {
 
 class Broken : public shell::SceneModule {
 public:
-    enum class Kind { NoNew, NewThrows, NotAGroup, GroupCleanThrows, InitVarsThrows, ModuleCleanThrows };
+    enum class Kind { NoNew, NewThrows, NotAGroup, GroupCleanThrows, InitVarsThrows, ModuleCleanThrows, MissingImage };
     Broken(eng::Runtime& rt, Kind kind) : rt_(rt), kind_(kind) {}
     bool hasNew() const override { return kind_ != Kind::NoNew; }
     bool hasClean() const override { return kind_ == Kind::ModuleCleanThrows; }
@@ -303,6 +303,7 @@ public:
         rt_.display().newRect(group, 0, 0, 10, 10);
         switch (kind_) {
             case Kind::NewThrows: throw std::runtime_error("half built");
+            case Kind::MissingImage: rt_.display().newImage(group, "nosuchpicture.png", 40, 40); return {group, {}, {}};
             case Kind::NotAGroup: group->removeSelf(); return {rt_.display().newRect(nullptr, 0, 0, 1, 1), {}, {}};
             case Kind::GroupCleanThrows: return {group, [] { throw std::runtime_error("clean"); }, {}};
             case Kind::InitVarsThrows: return {group, {}, [] { throw std::runtime_error("init"); }};
@@ -333,6 +334,8 @@ TEST_F(ScenewrightTest, EveryFailureIsReportedWithItsExactText) {
         {"nonew", broken(K::NoNew), false, "Scenewright ERROR: Module 'nonew' must have a new() function."},
         {"newthrows", broken(K::NewThrows), false,
          "Scenewright ERROR: Failed to execute new( params ) function on 'newthrows'."},
+        {"missingimage", broken(K::MissingImage), false,
+         "Scenewright ERROR: Failed to execute new( params ) function on 'missingimage'."},
         {"notagroup", broken(K::NotAGroup), false,
          "Scenewright ERROR: Module notagroup must return a display.newGroup()."},
         {"initthrows", broken(K::InitVarsThrows), false,

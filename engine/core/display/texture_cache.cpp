@@ -93,6 +93,7 @@ TexturePtr TextureCache::loadTexture(std::string_view name) {
     const std::string resolved = resolve(name);
     if (resolved.empty()) {
         logWarning("image not found: " + std::string(name));
+        ++failedLoads_;
         return nullptr;
     }
     return loadExact(resolved, hasResolutionSuffix(name) ? 1 : factorOf(resolved, name));
@@ -105,6 +106,7 @@ TexturePtr TextureCache::loadExact(std::string_view relativeOrAbsolute, int fact
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         logWarning("image cannot be read: " + path + " (" + IMG_GetError() + ")");
+        ++failedLoads_;
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -144,6 +146,7 @@ bool TextureCache::loadPixels(std::string_view name, PixelImage& out) const {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         logWarning("image cannot be read: " + path);
+        ++failedLoads_;
         return false;
     }
     out.hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette != nullptr ||

@@ -74,6 +74,8 @@ public:
     // Frees cached textures nothing else holds; returns how many.
     std::size_t purgeUnused();
     std::size_t size() const { return cache_.size(); }
+    // Image files that could not be found or read since the cache was made.
+    std::size_t failedLoads() const { return failedLoads_; }
     const std::string& assetRoot() const { return root_; }
     std::string fullPath(std::string_view relative) const;
     SDL_Renderer* renderer() const { return renderer_; }
@@ -83,6 +85,7 @@ private:
     std::string root_;
     std::string suffix_;
     std::unordered_map<std::string, TexturePtr> cache_;
+    mutable std::size_t failedLoads_ = 0;
 };
 
 }  // namespace eng
