@@ -265,17 +265,45 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     setRgb(cr, hex(0xff7f9f), 0.45);
     cairo_fill(cr);
 
-    // mane: locks from the forehead down the neck
-    for (int k = 0; k < 5; ++k) {
-        const Rgb c = k % 2 ? lk.mane2 : lk.mane1;
-        const double x0 = headCx + (10 + k * 12) * s, y0 = headCy - 32 * s + k * 8 * s;
+    // mane: one flowing shape from the crown down the back of the neck, scalloped on its inner
+    // edge, with stripes of the second colour
+    auto manePath = [&](double inset) {
         cairo_new_path(cr);
-        cairo_move_to(cr, x0 - 14 * s, y0 + 4 * s);
-        cairo_curve_to(cr, x0, y0 - 20 * s, x0 + 30 * s, y0 - 10 * s, x0 + 36 * s, y0 + 26 * s + k * 4 * s);
-        cairo_curve_to(cr, x0 + 22 * s, y0 + 12 * s, x0 + 8 * s, y0 + 6 * s, x0 - 14 * s, y0 + 4 * s);
+        cairo_move_to(cr, headCx + 4 * s, headCy - 36 * s + inset);
+        cairo_curve_to(cr, headCx + 40 * s, headCy - 58 * s + inset, headCx + 78 * s, headCy - 30 * s,
+                       headCx + 80 * s - inset, bodyCy - 22 * s);
+        cairo_curve_to(cr, headCx + 82 * s - inset, bodyCy - 8 * s, headCx + 86 * s - inset, bodyCy + 6 * s,
+                       headCx + 74 * s - inset * 0.5, bodyCy + 14 * s - inset);
+        // scallops back up along the neck
+        cairo_curve_to(cr, headCx + 70 * s, bodyCy - 4 * s, headCx + 62 * s, bodyCy - 10 * s, headCx + 58 * s,
+                       bodyCy - 14 * s);
+        cairo_curve_to(cr, headCx + 60 * s, headCy + 10 * s, headCx + 50 * s, headCy - 4 * s, headCx + 42 * s,
+                       headCy - 8 * s);
+        cairo_curve_to(cr, headCx + 40 * s, headCy - 22 * s, headCx + 26 * s, headCy - 26 * s, headCx + 4 * s,
+                       headCy - 36 * s + inset);
         cairo_close_path(cr);
-        fillOutlined(cr, c, darker(lk.mane1, 0.4), lw * 0.8);
+    };
+    manePath(0);
+    fillOutlined(cr, lk.mane1, darker(lk.mane1, 0.4), lw * 0.9);
+    cairo_save(cr);
+    manePath(0);
+    cairo_clip(cr);
+    setRgb(cr, lk.mane2);
+    cairo_set_line_width(cr, 7 * s);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int k = 0; k < 2; ++k) {
+        const double o = k * 16 * s;
+        cairo_move_to(cr, headCx + 14 * s + o, headCy - 42 * s + o * 0.4);
+        cairo_curve_to(cr, headCx + 50 * s + o * 0.3, headCy - 44 * s + o, headCx + 66 * s, headCy - 10 * s + o,
+                       headCx + 70 * s - o * 0.3, bodyCy - 6 * s + o * 0.5);
+        cairo_stroke(cr);
     }
+    setRgb(cr, {1, 1, 1}, 0.35);
+    cairo_set_line_width(cr, 3 * s);
+    cairo_move_to(cr, headCx + 20 * s, headCy - 46 * s);
+    cairo_curve_to(cr, headCx + 44 * s, headCy - 50 * s, headCx + 60 * s, headCy - 36 * s, headCx + 66 * s, headCy - 20 * s);
+    cairo_stroke(cr);
+    cairo_restore(cr);
     // forelock
     cairo_new_path(cr);
     cairo_move_to(cr, headCx + 20 * s, headCy - 34 * s);
