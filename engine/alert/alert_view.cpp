@@ -13,19 +13,6 @@ namespace {
 constexpr int cornerSegments = 8;
 constexpr double pi = 3.14159265358979323846;
 
-TexturePtr textureOf(Display& display, const RenderedText& r) {
-    SDL_Surface* s = r.surface.get();
-    if (s == nullptr) return nullptr;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, static_cast<std::size_t>(s->w) * 4);
-    }
-    SDL_UnlockSurface(s);
-    return display.textures().fromPixels(rgba, s->w, s->h, "alert text");
-}
-
 void drawLine(RenderContext& ctx, const AlertLine& line, const Color& colour) {
     if (!line.texture || line.texture->sdl() == nullptr) return;
     const FRect src{0, 0, static_cast<double>(line.texture->pixelWidth()), static_cast<double>(line.texture->pixelHeight())};
@@ -76,7 +63,7 @@ std::vector<AlertLine> AlertView::makeLines(TextSystem& text, const std::vector<
         line.text = l;
         line.width = r.width();
         line.height = r.height();
-        line.texture = textureOf(text.display(), r);
+        line.texture = renderedTexture(text.display(), r, "alert text");
         out.push_back(std::move(line));
     }
     return out;

@@ -45,8 +45,12 @@ void Text::rebuild() {
     RenderedText r = engine_->shaper.render(text_, font_, size_, display_->pixelsPerUnit());
     missing_ = r.missingGlyphs;
     setSize(r.width(), r.height());
-    SDL_Surface* s = r.surface.get();
-    if (s == nullptr) return;
+    texture_ = renderedTexture(*display_, r, "text");
+}
+
+TexturePtr renderedTexture(Display& display, const RenderedText& rendered, std::string label) {
+    SDL_Surface* s = rendered.surface.get();
+    if (s == nullptr) return nullptr;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4);
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
@@ -54,7 +58,7 @@ void Text::rebuild() {
                     static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, static_cast<std::size_t>(s->w) * 4);
     }
     SDL_UnlockSurface(s);
-    texture_ = display_->textures().fromPixels(rgba, s->w, s->h, "text");
+    return display.textures().fromPixels(rgba, s->w, s->h, std::move(label));
 }
 
 void Text::draw(RenderContext& ctx) {

@@ -28,6 +28,9 @@ inline constexpr Color embossLight{1.0, 1.0, 1.0, 0.6};
 inline constexpr Color embossDark{0.0, 0.0, 0.0, 0.45};
 inline constexpr double embossOffset = 1.0;  // content units
 
+// A texture of a shaped and rendered text (null for a text that draws nothing).
+TexturePtr renderedTexture(Display& display, const RenderedText& rendered, std::string label);
+
 class Text : public DisplayObject {
 public:
     Text() = default;
