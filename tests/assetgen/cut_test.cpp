@@ -1,6 +1,8 @@
 // The jigsaw cut: the regions partition the picture and sit inside their frames; the mask files
 // placed at their homes cover every pixel and overlap only along the cuts; the tiers agree; the
 // outline lines lie on the cuts; and the assembled board is the finished picture.
+#include "tools/assetgen/cut.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "asset_dir.hpp"
 #include "sheets/piece_tables.hpp"
-#include "tools/assetgen/cut.hpp"
 #include "tools/assetgen/raster.hpp"
 
 using assetgen::CutGeometry;
@@ -56,7 +57,8 @@ TEST_P(GridTest, RegionsPartitionThePicture) {
             for (int i = 0; i < n; ++i) {
                 const Box& b = boxes[static_cast<std::size_t>(i)];
                 if (x < b.x0 || x > b.x1 || y < b.y0 || y > b.y1) continue;
-                if (assetgen::pointInPolygon(outlines[static_cast<std::size_t>(i)], x, y)) ++holders, holder = i + 1;
+                if (assetgen::pointInPolygon(outlines[static_cast<std::size_t>(i)], x, y))
+                    ++holders, holder = i + 1;
             }
             ASSERT_EQ(holders, 1) << "at " << x << ", " << y;
             ASSERT_EQ(holder, cut.regionAt(x, y)) << "at " << x << ", " << y;
@@ -106,8 +108,9 @@ TEST_P(GridTest, MaskTiersAgree) {
         int worst = 0;
         for (int y = 0; y < m2.height; ++y)
             for (int x = 0; x < m2.width; ++x) {
-                const int avg = (m4.at(2 * x, 2 * y)[3] + m4.at(2 * x + 1, 2 * y)[3] + m4.at(2 * x, 2 * y + 1)[3] +
-                                 m4.at(2 * x + 1, 2 * y + 1)[3] + 2) / 4;
+                const int avg = (m4.at(2 * x, 2 * y)[3] + m4.at(2 * x + 1, 2 * y)[3] +
+                                 m4.at(2 * x, 2 * y + 1)[3] + m4.at(2 * x + 1, 2 * y + 1)[3] + 2) /
+                                4;
                 worst = std::max(worst, std::abs(avg - m2.at(x, y)[3]));
             }
         EXPECT_LE(worst, 1) << "piece " << i;
@@ -174,7 +177,8 @@ TEST_P(MaskTest, PlacedMasksCoverThePictureAndOverlapOnlyAtCuts) {
                     << "mask pixel outside the frame at " << px << ", " << py;
                 const int bx = (left + shift) * f + x, by = top * f + y;
                 if (bx >= 0 && by >= 0 && bx < bw && by < bh) {
-                    const std::size_t at = static_cast<std::size_t>(by) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(bx);
+                    const std::size_t at = static_cast<std::size_t>(by) * static_cast<std::size_t>(bw) +
+                                           static_cast<std::size_t>(bx);
                     sum[at] += c;
                     best[at] = std::max(best[at], c);
                 }
@@ -186,10 +190,13 @@ TEST_P(MaskTest, PlacedMasksCoverThePictureAndOverlapOnlyAtCuts) {
     int holes = 0, seams = 0, strayOverlaps = 0;
     for (int y = 0; y < bh; ++y)
         for (int x = x0; x < x1; ++x) {
-            const int s = sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)];
+            const int s =
+                sum[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)];
             if (s < 250) ++holes;
             // along a cut one piece still covers the pixel fully (the bleed), so no backdrop shows
-            if (best[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) + static_cast<std::size_t>(x)] < 250) ++seams;
+            if (best[static_cast<std::size_t>(y) * static_cast<std::size_t>(bw) +
+                     static_cast<std::size_t>(x)] < 250)
+                ++seams;
             if (s > 255 + 3) {
                 const double px = (x + 0.5) / f, py = (y + 0.5) / f;
                 if (cut.distanceToCut(px, py) > tolerance && cut.distanceToCut(px - 1, py) > tolerance &&

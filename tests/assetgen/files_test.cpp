@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "asset_dir.hpp"
 #include "sheets/flag_sheet.hpp"
@@ -38,33 +37,60 @@ struct Entry {
 // Every image with three resolutions (plain, @2x, @4x), content size in units.
 std::vector<Entry> manifest() {
     std::vector<Entry> m = {
-        {"splashscreen", ".jpg", 693, 360}, {"splasheyes", ".png", 41, 14}, {"splasheyesclosed", ".png", 41, 14},
-        {"splashmouth", ".png", 43, 20}, {"back", ".jpg", 387, 322}, {"puzzleback2", ".png", 693, 360},
-        {"castle", ".jpg", 385, 320}, {"stream", ".jpg", 385, 320}, {"forest", ".jpg", 385, 320},
-        {"castleclose", ".jpg", 385, 320}, {"rainbow", ".jpg", 385, 320}, {"flower", ".png", 81, 83},
-        {"forestfront", ".png", 385, 320}, {"randomize", ".png", 36, 33}, {"arrowwhite", ".png", 63, 64},
-        {"star", ".png", 32, 32}, {"colored_stars", ".png", 128, 128}, {"multicolor-flower-emitter", ".png", 32, 32},
-        {"ponysprites/titlepage", ".jpg", 693, 360}, {"ponysprites/titletext", ".png", 494, 92},
-        {"parentscircle", ".png", 155, 77}, {"parents-button-en", ".png", 112, 28},
-        {"settingsbutton", ".png", 57, 58}, {"plain-banner", ".png", 270, 75}, {"ad1pic", ".jpg", 170, 144},
-        {"cancelbutton", ".png", 37, 37}, {"puz2set", ".jpg", 162, 132}, {"blankpuz", ".jpg", 162, 132},
-        {"morebanners", ".png", 345, 41}, {"ratebutton", ".png", 355, 58}, {"titlepage", ".jpg", 600, 360},
-        {"piratesprites/titletext", ".png", 439, 92}, {"piratesprites/heroship", ".png", 385, 147},
+        {"splashscreen", ".jpg", 693, 360},
+        {"splasheyes", ".png", 41, 14},
+        {"splasheyesclosed", ".png", 41, 14},
+        {"splashmouth", ".png", 43, 20},
+        {"back", ".jpg", 387, 322},
+        {"puzzleback2", ".png", 693, 360},
+        {"castle", ".jpg", 385, 320},
+        {"stream", ".jpg", 385, 320},
+        {"forest", ".jpg", 385, 320},
+        {"castleclose", ".jpg", 385, 320},
+        {"rainbow", ".jpg", 385, 320},
+        {"flower", ".png", 81, 83},
+        {"forestfront", ".png", 385, 320},
+        {"randomize", ".png", 36, 33},
+        {"arrowwhite", ".png", 63, 64},
+        {"star", ".png", 32, 32},
+        {"colored_stars", ".png", 128, 128},
+        {"multicolor-flower-emitter", ".png", 32, 32},
+        {"ponysprites/titlepage", ".jpg", 693, 360},
+        {"ponysprites/titletext", ".png", 494, 92},
+        {"parentscircle", ".png", 155, 77},
+        {"parents-button-en", ".png", 112, 28},
+        {"settingsbutton", ".png", 57, 58},
+        {"plain-banner", ".png", 270, 75},
+        {"ad1pic", ".jpg", 170, 144},
+        {"cancelbutton", ".png", 37, 37},
+        {"puz2set", ".jpg", 162, 132},
+        {"blankpuz", ".jpg", 162, 132},
+        {"morebanners", ".png", 345, 41},
+        {"ratebutton", ".png", 355, 58},
+        {"titlepage", ".jpg", 600, 360},
+        {"piratesprites/titletext", ".png", 439, 92},
+        {"piratesprites/heroship", ".png", 385, 147},
         {"piratesprites/herosails", ".png", 385, 234},
         {"piratesprites/flags", ".png", sheets::flagSheetWidth, sheets::flagSheetHeight},
-        {"piratesprites/wave3", ".png", 600, 140}, {"piratesprites/wave3b", ".png", 600, 90},
-        {"backbutton", ".png", 63, 63}, {"ad3pic", ".jpg", 170, 144}, {"flame2", ".png", 128, 128},
-        {"smoke", ".png", 128, 128}, {"snow", ".png", 64, 64},
+        {"piratesprites/wave3", ".png", 600, 140},
+        {"piratesprites/wave3b", ".png", 600, 90},
+        {"backbutton", ".png", 63, 63},
+        {"ad3pic", ".jpg", 170, 144},
+        {"flame2", ".png", 128, 128},
+        {"smoke", ".png", 128, 128},
+        {"snow", ".png", 64, 64},
     };
     for (int k = 1; k <= 12; ++k) {
         m.push_back({"puzzle" + std::to_string(k), ".jpg", 385, 320});
         m.push_back({"puz" + std::to_string(k), ".jpg", 182, 138});
     }
     for (int n : {9, 12, 16, 20, 24}) m.push_back({std::to_string(n) + "outline", ".png", 388, 320});
-    for (const auto& p : sheets::ponyDescriptors) m.push_back({"ponysprites/" + std::string(p.pony), ".png", 512, 512});
+    for (const auto& p : sheets::ponyDescriptors)
+        m.push_back({"ponysprites/" + std::string(p.pony), ".png", 512, 512});
     for (int app : {1, 3, 5, 6, 7, 8}) m.push_back({"ad" + std::to_string(app) + "pic2", ".png", 105, 88});
     for (auto code : assetgen::languageCodes)
-        for (int c : {1, 3}) m.push_back({"ad" + std::to_string(c) + "-" + std::string(code), ".png", 365, 163});
+        for (int c : {1, 3})
+            m.push_back({"ad" + std::to_string(c) + "-" + std::string(code), ".png", 365, 163});
     return m;
 }
 
@@ -141,8 +167,10 @@ TEST(AssetFiles, PonyFramesHoldAPonyAndNothingLiesOutside) {
                         const auto f = sheets::scaled(p.frames[static_cast<std::size_t>(i)], k);
                         if (x >= f.x && x < f.x + f.width && y >= f.y && y < f.y + f.height) which = i;
                     }
-                    if (which < 0) ++outside;
-                    else ++inFrame[static_cast<std::size_t>(which)];
+                    if (which < 0)
+                        ++outside;
+                    else
+                        ++inFrame[static_cast<std::size_t>(which)];
                 }
             EXPECT_EQ(outside, 0) << file;
             for (int i = 0; i < 4; ++i) {
@@ -168,7 +196,8 @@ Wav readWav(const fs::path& p) {
     auto u16 = [&](std::size_t i) { return d[i] | (d[i + 1] << 8); };
     auto u32 = [&](std::size_t i) { return static_cast<std::size_t>(u16(i) | (u16(i + 2) << 16)); };
     for (std::size_t i = 12; i + 8 <= d.size();) {
-        const std::string id(d.begin() + static_cast<std::ptrdiff_t>(i), d.begin() + static_cast<std::ptrdiff_t>(i) + 4);
+        const std::string id(d.begin() + static_cast<std::ptrdiff_t>(i),
+                             d.begin() + static_cast<std::ptrdiff_t>(i) + 4);
         const std::size_t len = u32(i + 4);
         if (id == "fmt " && u16(i + 8) == 1) {
             w.channels = u16(i + 10);
@@ -183,7 +212,9 @@ Wav readWav(const fs::path& p) {
     return w;
 }
 
-double db(double v) { return 20 * std::log10(std::max(v, 1e-9)); }
+double db(double v) {
+    return 20 * std::log10(std::max(v, 1e-9));
+}
 
 }  // namespace
 
@@ -253,14 +284,16 @@ TEST(AssetFiles, ASecondRunWritesTheSameBytes) {
     REQUIRE_ASSETS();
     const fs::path tmp = fs::temp_directory_path() / ("sablewing-assetgen-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    const std::string cmd = std::string("\"") + ASSETGEN_EXE + "\" \"" + tmp.string() + "\" --subset > /dev/null";
+    const std::string cmd =
+        std::string("\"") + ASSETGEN_EXE + "\" \"" + tmp.string() + "\" --subset > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     int compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(tmp)) {
         if (!e.is_regular_file()) continue;
         const fs::path rel = fs::relative(e.path(), tmp);
         std::ifstream a(e.path(), std::ios::binary), b(assettest::assetDir() / rel, std::ios::binary);
-        const std::string da((std::istreambuf_iterator<char>(a)), {}), dbytes((std::istreambuf_iterator<char>(b)), {});
+        const std::string da((std::istreambuf_iterator<char>(a)), {}),
+            dbytes((std::istreambuf_iterator<char>(b)), {});
         EXPECT_EQ(da.size(), dbytes.size()) << rel;
         EXPECT_TRUE(da == dbytes) << rel << " differs between runs";
         ++compared;
@@ -279,8 +312,8 @@ TEST(AssetFiles, FrameIsOpaqueButForTheBoardWindow) {
         for (int x = 0; x < img.width; ++x) {
             const double ix = (x + 0.5) / 2, iy = (y + 0.5) / 2;
             const bool inWindow = ix > 201.5 && ix < 586.5 && iy > 20 && iy < 340;
-            const bool nearEdge = std::abs(ix - 201.5) < 1 || std::abs(ix - 586.5) < 1 || std::abs(iy - 20) < 1 ||
-                                  std::abs(iy - 340) < 1;
+            const bool nearEdge = std::abs(ix - 201.5) < 1 || std::abs(ix - 586.5) < 1 ||
+                                  std::abs(iy - 20) < 1 || std::abs(iy - 340) < 1;
             if (nearEdge) continue;
             const int a = img.at(x, y)[3];
             if (inWindow ? a != 0 : a != 255) ++wrong;

@@ -21,8 +21,8 @@ using assetgen::Surface;
 Surface finishedView(const puzzle::PuzzleEntry& e) {
     const auto dir = assettest::assetDir();
     const std::string scenery(e.sceneryPicture);
-    const Surface base = assetgen::toSurface(
-        assetgen::readImage(dir / (scenery.substr(0, scenery.size() - 4) + "@2x.jpg")));
+    const Surface base =
+        assetgen::toSurface(assetgen::readImage(dir / (scenery.substr(0, scenery.size() - 4) + "@2x.jpg")));
     Surface out(770, 640);
     assetgen::Context cr(out);
     cairo_set_source_surface(cr, base.get(), 0, 0);
@@ -31,7 +31,8 @@ Surface finishedView(const puzzle::PuzzleEntry& e) {
     cairo_translate(cr, -95, 0);
     for (const auto& p : e.shownPonies()) {
         const auto* d = sheets::ponyDescriptor(p.pony);
-        const Surface sheet = assetgen::toSurface(assetgen::readImage(dir / ("ponysprites/" + std::string(p.pony) + "@2x.png")));
+        const Surface sheet = assetgen::toSurface(
+            assetgen::readImage(dir / ("ponysprites/" + std::string(p.pony) + "@2x.png")));
         const auto& f = d->frames[0];
         cairo_save(cr);
         cairo_translate(cr, p.x, p.y);
@@ -47,7 +48,8 @@ Surface finishedView(const puzzle::PuzzleEntry& e) {
     }
     if (const auto* deco = puzzle::decorationFor(e.sceneryPicture)) {
         const std::string img(deco->image);
-        const Surface s = assetgen::toSurface(assetgen::readImage(dir / (img.substr(0, img.size() - 4) + "@2x.png")));
+        const Surface s =
+            assetgen::toSurface(assetgen::readImage(dir / (img.substr(0, img.size() - 4) + "@2x.png")));
         cairo_save(cr);
         cairo_translate(cr, deco->x - deco->width / 2, deco->y - deco->height / 2);
         cairo_scale(cr, 0.5, 0.5);
@@ -96,7 +98,8 @@ TEST_P(SwapTest, PlacedPiecesShowTheFinishedPicture) {
                 const std::uint32_t a = board.row(y)[x], b = finished.row(y)[x];
                 int worst = 0;
                 for (int c = 0; c < 3; ++c)
-                    worst = std::max(worst, std::abs(static_cast<int>((a >> (8 * c)) & 0xff) - static_cast<int>((b >> (8 * c)) & 0xff)));
+                    worst = std::max(worst, std::abs(static_cast<int>((a >> (8 * c)) & 0xff) -
+                                                     static_cast<int>((b >> (8 * c)) & 0xff)));
                 total += worst;
                 off += worst > 40;
                 ++compared;

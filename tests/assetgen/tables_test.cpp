@@ -15,7 +15,9 @@ using namespace sheets;
 
 namespace {
 
-bool inside(const SheetFrame& f, int w, int h) { return f.x >= 0 && f.y >= 0 && f.x + f.width <= w && f.y + f.height <= h; }
+bool inside(const SheetFrame& f, int w, int h) {
+    return f.x >= 0 && f.y >= 0 && f.x + f.width <= w && f.y + f.height <= h;
+}
 
 bool overlap(const SheetFrame& a, const SheetFrame& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

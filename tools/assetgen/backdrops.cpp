@@ -114,8 +114,8 @@ void paintSplash(cairo_t* cr) {
         cairo_set_line_width(cr, 7);
         cairo_stroke(cr);
     }
-    drawFittedText(cr, "Sablewing", "DejaVu Sans", "en", true, 270, 150, 260, 70, 56, 1, 0.45, 0.65, 3, 0.45, 0.1,
-                   0.3);
+    drawFittedText(cr, "Sablewing", "DejaVu Sans", "en", true, 270, 150, 260, 70, 56, 1, 0.45, 0.65, 3, 0.45,
+                   0.1, 0.3);
     drawFittedText(cr, "games for little ones", "DejaVu Sans", "en", false, 290, 215, 220, 26, 18, 0.45, 0.25,
                    0.45, 0, 0, 0, 0);
     // hair behind

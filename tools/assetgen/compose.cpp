@@ -43,7 +43,9 @@ Surface maskedPiece(const Rgba& sheet, const Rgba& mask, int n, int i, int f) {
 
 namespace {
 
-std::string tierSuffix(int f) { return f == 4 ? "@4x" : "@2x"; }
+std::string tierSuffix(int f) {
+    return f == 4 ? "@4x" : "@2x";
+}
 
 void drawImage(cairo_t* cr, const Surface& img, double x, double y, double w, double h, double alpha = 1.0) {
     cairo_save(cr);
@@ -181,7 +183,8 @@ bool writeContactSheet(const fs::path& assets, const fs::path& out) {
         const fs::path& p = entry.path();
         const std::string ext = p.extension().string(), stem = p.stem().string();
         if (ext != ".png" && ext != ".jpg") continue;
-        const bool isMask = stem.find('p') != std::string::npos && std::isdigit(static_cast<unsigned char>(stem[0])) &&
+        const bool isMask = stem.find('p') != std::string::npos &&
+                            std::isdigit(static_cast<unsigned char>(stem[0])) &&
                             stem.find("outline") == std::string::npos;
         const bool tiered = stem.size() > 3 && (stem.ends_with("@2x") || stem.ends_with("@4x"));
         if (isMask ? !stem.ends_with("@2x") : tiered) continue;

@@ -12,9 +12,12 @@
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     bool ok = false;
-    if (mode == "contact" && argc == 4) ok = assetgen::writeContactSheet(argv[2], argv[3]);
-    else if (mode == "sea" && argc == 4) ok = assetgen::writeSeaPreview(argv[2], argv[3]);
-    else if (mode == "screenshot" && argc == 4) ok = assetgen::writeScreenshot(argv[2], argv[3]);
+    if (mode == "contact" && argc == 4)
+        ok = assetgen::writeContactSheet(argv[2], argv[3]);
+    else if (mode == "sea" && argc == 4)
+        ok = assetgen::writeSeaPreview(argv[2], argv[3]);
+    else if (mode == "screenshot" && argc == 4)
+        ok = assetgen::writeScreenshot(argv[2], argv[3]);
     else if (mode == "ondark" && argc == 4) {
         // a light-on-transparent image over the game's dark green tint, for looking at it
         const auto img = assetgen::toSurface(assetgen::readImage(argv[2]));
@@ -26,11 +29,13 @@ int main(int argc, char** argv) {
         cairo_mask_surface(cr, img.get(), 0, 0);
         ok = assetgen::writePng(argv[3], out);
     } else if (mode == "board" && argc == 7) {
-        const auto s = assetgen::assembleBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+        const auto s =
+            assetgen::assembleBoard(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
         ok = s.valid() && assetgen::writePng(argv[6], s);
     } else {
-        std::fprintf(stderr, "usage: assetgen_compose contact|screenshot <assets> <out.png>\n"
-                             "       assetgen_compose board <assets> <puzzle> <grid> <tier> <out.png>\n");
+        std::fprintf(stderr,
+                     "usage: assetgen_compose contact|screenshot <assets> <out.png>\n"
+                     "       assetgen_compose board <assets> <puzzle> <grid> <tier> <out.png>\n");
         return 2;
     }
     if (!ok) std::fprintf(stderr, "assetgen_compose: %s failed\n", mode.c_str());

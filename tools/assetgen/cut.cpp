@@ -91,12 +91,14 @@ void CutGeometry::makeSegment(Segment& s, Pt p0, Pt p1, double depth, double shi
     const double nx = s.vertical ? 1.0 : 0.0, ny = s.vertical ? 0.0 : 1.0;
     const double sg = s.sign;
     const double m = len * (0.5 + shift);
-    const double rh = 0.52 * depth;              // head radius
-    const double cv = depth - rh;                // head centre height
-    const double nk = std::min(0.09 * len, 0.72 * rh);  // neck half-width
+    const double rh = 0.52 * depth;                       // head radius
+    const double cv = depth - rh;                         // head centre height
+    const double nk = std::min(0.09 * len, 0.72 * rh);    // neck half-width
     const double vj = cv - std::sqrt(rh * rh - nk * nk);  // where the neck meets the head
     const double flare = 0.55 * nk;
-    auto at = [&](double u, double v) { return Pt{p0.x + u * ux + v * sg * nx, p0.y + u * uy + v * sg * ny}; };
+    auto at = [&](double u, double v) {
+        return Pt{p0.x + u * ux + v * sg * nx, p0.y + u * uy + v * sg * ny};
+    };
 
     Polyline tab;
     constexpr int neckSteps = 10;
@@ -161,14 +163,22 @@ Polyline CutGeometry::outline(int i) const {
         else
             out.insert(out.end(), p.rbegin(), p.rend() - 1);
     };
-    if (const Segment* s = horizontal(r - 1, c)) add(s->points, false);
-    else out.push_back({x0, y0});
-    if (const Segment* s = vertical(r, c)) add(s->points, false);
-    else out.push_back({x1, y0});
-    if (const Segment* s = horizontal(r, c)) add(s->points, true);
-    else out.push_back({x1, y1});
-    if (const Segment* s = vertical(r, c - 1)) add(s->points, true);
-    else out.push_back({x0, y1});
+    if (const Segment* s = horizontal(r - 1, c))
+        add(s->points, false);
+    else
+        out.push_back({x0, y0});
+    if (const Segment* s = vertical(r, c))
+        add(s->points, false);
+    else
+        out.push_back({x1, y0});
+    if (const Segment* s = horizontal(r, c))
+        add(s->points, true);
+    else
+        out.push_back({x1, y1});
+    if (const Segment* s = vertical(r, c - 1))
+        add(s->points, true);
+    else
+        out.push_back({x0, y1});
     return out;
 }
 

@@ -17,7 +17,7 @@ struct Pt {
 using Polyline = std::vector<Pt>;
 
 class CutGeometry {
-public:
+  public:
     explicit CutGeometry(int numberOfPieces);
 
     int numberOfPieces() const { return n_; }
@@ -47,12 +47,12 @@ public:
     // Shortest distance from a point to any cut of the grid, picture units.
     double distanceToCut(double x, double y) const;
 
-private:
+  private:
     struct Segment {
         bool vertical = false;
-        int a = 0;  // piece on the left / top
-        int b = 0;  // piece on the right / bottom
-        int sign = 1;  // +1: the head bulges right / down (a owns it)
+        int a = 0;        // piece on the left / top
+        int b = 0;        // piece on the right / bottom
+        int sign = 1;     // +1: the head bulges right / down (a owns it)
         Polyline points;  // from the segment's first end to its last, tab included
         Polyline head;    // the tab alone, closed along its base
     };

@@ -39,7 +39,7 @@ Surface paint4x(int w, int h, const Painter& p) {
 }
 
 class JobList {
-public:
+  public:
     void add(std::function<bool()> job) { jobs_.push_back(std::move(job)); }
     // Runs the jobs on `threads` workers; returns how many failed.
     int run(unsigned threads) {
@@ -59,7 +59,7 @@ public:
         return failed.load();
     }
 
-private:
+  private:
     std::vector<std::function<bool()>> jobs_;
 };
 
@@ -72,7 +72,8 @@ struct Library {
     std::mutex lock;
 };
 
-void drawPony(cairo_t* cr, const Surface& sheet, const sheets::PonyDescriptor& pony, const puzzle::PonyPlacement& p) {
+void drawPony(cairo_t* cr, const Surface& sheet, const sheets::PonyDescriptor& pony,
+              const puzzle::PonyPlacement& p) {
     // frame 1 in its untrimmed box, scaled, mirrored when it faces right, centred at (x - 95, y)
     const sheets::SheetFrame& f = pony.frames[0];
     cairo_save(cr);
@@ -185,9 +186,10 @@ int generateAll(const GenerateOptions& o) {
     };
 
     // Phase 1: everything that stands alone, and the parts the puzzle pictures are made of.
-    const std::vector<Scenery> sceneries = o.subset ? std::vector<Scenery>{Scenery::castle}
-                                                    : std::vector<Scenery>{Scenery::castle, Scenery::stream, Scenery::forest,
-                                                                           Scenery::castleclose, Scenery::rainbow};
+    const std::vector<Scenery> sceneries =
+        o.subset ? std::vector<Scenery>{Scenery::castle}
+                 : std::vector<Scenery>{Scenery::castle, Scenery::stream, Scenery::forest,
+                                        Scenery::castleclose, Scenery::rainbow};
     for (Scenery sc : sceneries)
         jobs.add([&, sc] {
             Surface s = paint4x(385, 320, [sc](cairo_t* cr) { paintScenery(cr, sc); });
@@ -238,7 +240,8 @@ int generateAll(const GenerateOptions& o) {
             return writeTiers(dir, std::to_string(n) + "outline", ".png", cut.outlineImage());
         });
     }
-    for (const char* s : {"chime", "applause", "boing2", "return1", "button", "pop", "splashblink", "ocean"}) {
+    for (const char* s :
+         {"chime", "applause", "boing2", "return1", "button", "pop", "splashblink", "ocean"}) {
         if (o.subset && std::string(s) == "ocean") continue;
         jobs.add([=] { return writeSound(dir, s); });
     }

@@ -7,7 +7,7 @@ namespace assetgen {
 
 struct GenerateOptions {
     std::filesystem::path outDir;
-    bool subset = false;  // a small fixed subset (for the repeatability test)
+    bool subset = false;   // a small fixed subset (for the repeatability test)
     unsigned threads = 0;  // 0: one per core
 };
 

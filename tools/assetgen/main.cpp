@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
     o.outDir = argv[1];
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--subset") o.subset = true;
-        else if (a == "--threads" && i + 1 < argc) o.threads = static_cast<unsigned>(std::atoi(argv[++i]));
+        if (a == "--subset")
+            o.subset = true;
+        else if (a == "--threads" && i + 1 < argc)
+            o.threads = static_cast<unsigned>(std::atoi(argv[++i]));
     }
     const auto t0 = std::chrono::steady_clock::now();
     const int failed = assetgen::generateAll(o);

@@ -10,9 +10,15 @@ namespace {
 constexpr double pi = std::numbers::pi;
 }
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb lighter(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
-Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb lighter(Rgb c, double t) {
+    return mix(c, {1, 1, 1}, t);
+}
+Rgb darker(Rgb c, double t) {
+    return mix(c, {0, 0, 0}, t);
+}
 
 Rgb hsv(double h, double s, double v) {
     h = std::fmod(h, 1.0);
@@ -20,16 +26,24 @@ Rgb hsv(double h, double s, double v) {
     const double i = std::floor(h * 6), f = h * 6 - i;
     const double p = v * (1 - s), q = v * (1 - f * s), t = v * (1 - (1 - f) * s);
     switch (static_cast<int>(i) % 6) {
-        case 0: return {v, t, p};
-        case 1: return {q, v, p};
-        case 2: return {p, v, t};
-        case 3: return {p, q, v};
-        case 4: return {t, p, v};
-        default: return {v, p, q};
+        case 0:
+            return {v, t, p};
+        case 1:
+            return {q, v, p};
+        case 2:
+            return {p, v, t};
+        case 3:
+            return {p, q, v};
+        case 4:
+            return {t, p, v};
+        default:
+            return {v, p, q};
     }
 }
 
-void setRgb(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setRgb(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_save(cr);
@@ -56,8 +70,10 @@ void starPath(cairo_t* cr, double cx, double cy, double ro, double ri, int point
     for (int k = 0; k < points * 2; ++k) {
         const double a = rot - pi / 2 + k * pi / points;
         const double r = (k % 2) ? ri : ro;
-        if (k == 0) cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
-        else cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        if (k == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -106,7 +122,8 @@ void flower(cairo_t* cr, double cx, double cy, double size, Rgb petals, Rgb cent
     for (int k = 0; k < n; ++k) {
         const double a = 2 * pi * k / n;
         cairo_new_path(cr);
-        ellipsePath(cr, cx + std::cos(a) * size * 0.55, cy + std::sin(a) * size * 0.55, size * 0.45, size * 0.45);
+        ellipsePath(cr, cx + std::cos(a) * size * 0.55, cy + std::sin(a) * size * 0.55, size * 0.45,
+                    size * 0.45);
         fillOutlined(cr, petals, darker(petals, 0.35), size * 0.08);
     }
     cairo_new_path(cr);
@@ -118,7 +135,8 @@ void flower(cairo_t* cr, double cx, double cy, double size, Rgb petals, Rgb cent
     cairo_fill(cr);
 }
 
-void grassTufts(cairo_t* cr, double x0, double x1, double yTop, double yBottom, Rgb base, int count, Draws& d) {
+void grassTufts(cairo_t* cr, double x0, double x1, double yTop, double yBottom, Rgb base, int count,
+                Draws& d) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int k = 0; k < count; ++k) {
         const double x = d.range(x0, x1), y = d.range(yTop, yBottom);
@@ -135,9 +153,10 @@ void grassTufts(cairo_t* cr, double x0, double x1, double yTop, double yBottom, 
     }
 }
 
-void flowerMeadow(cairo_t* cr, double x0, double x1, double yTop, double yBottom, int count, double size, Draws& d) {
-    static const Rgb colours[] = {hex(0xff5c8a), hex(0xffd23f), hex(0xffffff), hex(0xb46bff), hex(0xff8c3a),
-                                  hex(0x5ec8ff), hex(0xff4d4d)};
+void flowerMeadow(cairo_t* cr, double x0, double x1, double yTop, double yBottom, int count, double size,
+                  Draws& d) {
+    static const Rgb colours[] = {hex(0xff5c8a), hex(0xffd23f), hex(0xffffff), hex(0xb46bff),
+                                  hex(0xff8c3a), hex(0x5ec8ff), hex(0xff4d4d)};
     for (int k = 0; k < count; ++k) {
         const double x = d.range(x0, x1), y = d.range(yTop, yBottom);
         const double t = (y - yTop) / std::max(1.0, yBottom - yTop);

@@ -26,13 +26,13 @@ void setRgb(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 // Seeded uniform draws (never std:: distributions, so every library gives the same art).
 class Draws {
-public:
+  public:
     explicit Draws(std::uint32_t seed) : rng_(seed) {}
     double uniform() { return rng_.random(); }
     double range(double lo, double hi) { return lo + (hi - lo) * rng_.random(); }
     int pick(int n) { return static_cast<int>(rng_.random() * n) % n; }
 
-private:
+  private:
     eng::Random rng_;
 };
 
@@ -46,8 +46,10 @@ void fillOutlined(cairo_t* cr, Rgb fill, Rgb line, double width);
 
 void cloud(cairo_t* cr, double cx, double cy, double size, Draws& d);
 void flower(cairo_t* cr, double cx, double cy, double size, Rgb petals, Rgb centre, int petalsCount = 5);
-void grassTufts(cairo_t* cr, double x0, double x1, double yTop, double yBottom, Rgb base, int count, Draws& d);
-void flowerMeadow(cairo_t* cr, double x0, double x1, double yTop, double yBottom, int count, double size, Draws& d);
+void grassTufts(cairo_t* cr, double x0, double x1, double yTop, double yBottom, Rgb base, int count,
+                Draws& d);
+void flowerMeadow(cairo_t* cr, double x0, double x1, double yTop, double yBottom, int count, double size,
+                  Draws& d);
 void roundTree(cairo_t* cr, double x, double groundY, double height, Rgb leaves, Draws& d);
 void pineTree(cairo_t* cr, double x, double groundY, double height, Rgb leaves);
 void sun(cairo_t* cr, double cx, double cy, double r);

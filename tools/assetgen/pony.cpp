@@ -18,25 +18,35 @@ struct Look {
     bool horn = false;
     bool wings = false;
     bool bow = false;
-    Rgb accent;  // horn, wing tint or bow
+    Rgb accent;    // horn, wing tint or bow
     int mark = 0;  // flank mark: 0 star, 1 heart, 2 flower, 3 moon, 4 drop
 };
 
 Look lookOf(std::string_view name) {
-    if (name == "yellowuni") return {hex(0xffe36e), hex(0xff6fae), hex(0xff9f40), true, false, false, hex(0xffc93c), 0};
-    if (name == "bluebow") return {hex(0x9fd8ff), hex(0x2f5fd0), hex(0x6a8cff), false, false, true, hex(0xff4f9a), 1};
-    if (name == "bluepony") return {hex(0x5fb0ff), hex(0xffffff), hex(0x9fe8ff), false, false, false, hex(0xffffff), 4};
-    if (name == "bluewings") return {hex(0x8fd0ff), hex(0x8a4fe0), hex(0xd07bff), false, true, false, hex(0xe8f6ff), 3};
-    if (name == "pinkpony") return {hex(0xffa8d2), hex(0xd0207a), hex(0xff5fa8), false, false, false, hex(0xffffff), 1};
-    if (name == "pinkwings") return {hex(0xffb8de), hex(0x9a4fe0), hex(0xff7fc8), false, true, false, hex(0xfff0fa), 2};
-    if (name == "purplepony") return {hex(0xc59cff), hex(0x5a2a9a), hex(0x8a5ad8), false, false, false, hex(0xffffff), 2};
-    if (name == "purpleuni") return {hex(0xa678f0), hex(0x30c8c0), hex(0xff7fc8), true, false, false, hex(0xffe0ff), 0};
-    if (name == "redpony") return {hex(0xff6a5a), hex(0xffc23a), hex(0xff8a1a), false, false, false, hex(0xffffff), 4};
-    return {hex(0xffd84a), hex(0xff8a1a), hex(0xffb84a), false, false, false, hex(0xffffff), 3};  // yellowpony
+    if (name == "yellowuni")
+        return {hex(0xffe36e), hex(0xff6fae), hex(0xff9f40), true, false, false, hex(0xffc93c), 0};
+    if (name == "bluebow")
+        return {hex(0x9fd8ff), hex(0x2f5fd0), hex(0x6a8cff), false, false, true, hex(0xff4f9a), 1};
+    if (name == "bluepony")
+        return {hex(0x5fb0ff), hex(0xffffff), hex(0x9fe8ff), false, false, false, hex(0xffffff), 4};
+    if (name == "bluewings")
+        return {hex(0x8fd0ff), hex(0x8a4fe0), hex(0xd07bff), false, true, false, hex(0xe8f6ff), 3};
+    if (name == "pinkpony")
+        return {hex(0xffa8d2), hex(0xd0207a), hex(0xff5fa8), false, false, false, hex(0xffffff), 1};
+    if (name == "pinkwings")
+        return {hex(0xffb8de), hex(0x9a4fe0), hex(0xff7fc8), false, true, false, hex(0xfff0fa), 2};
+    if (name == "purplepony")
+        return {hex(0xc59cff), hex(0x5a2a9a), hex(0x8a5ad8), false, false, false, hex(0xffffff), 2};
+    if (name == "purpleuni")
+        return {hex(0xa678f0), hex(0x30c8c0), hex(0xff7fc8), true, false, false, hex(0xffe0ff), 0};
+    if (name == "redpony")
+        return {hex(0xff6a5a), hex(0xffc23a), hex(0xff8a1a), false, false, false, hex(0xffffff), 4};
+    return {hex(0xffd84a), hex(0xff8a1a), hex(0xffb84a), false,
+            false,         false,         hex(0xffffff), 3};  // yellowpony
 }
 
-void leg(cairo_t* cr, double hipX, double hipY, double groundY, double legPhase, Rgb body, Rgb line, double lw,
-         double s) {
+void leg(cairo_t* cr, double hipX, double hipY, double groundY, double legPhase, Rgb body, Rgb line,
+         double lw, double s) {
     // a leg as a rounded bar from the hip with a darker hoof: it swings with the sine of its phase
     // and lifts off the ground while it travels forward (cosine above 0)
     const double angle = 0.3 * std::sin(legPhase);
@@ -45,7 +55,8 @@ void leg(cairo_t* cr, double hipX, double hipY, double groundY, double legPhase,
     const double footX = hipX + std::sin(angle) * len;
     const double footY = hipY + std::cos(angle) * len;
     const double knee = angle * 0.4;
-    const double kx = hipX + std::sin(angle - knee) * len * 0.5, ky = hipY + std::cos(angle - knee) * len * 0.5;
+    const double kx = hipX + std::sin(angle - knee) * len * 0.5,
+                 ky = hipY + std::cos(angle - knee) * len * 0.5;
     const double w = 7.5 * s;
     cairo_new_path(cr);
     cairo_move_to(cr, hipX, hipY);
@@ -108,7 +119,8 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     // tail
     cairo_new_path(cr);
     cairo_move_to(cr, 205, bodyCy - 25 * s);
-    cairo_curve_to(cr, 250, bodyCy - 40 * s, 250, bodyCy + 30 * s, 235, bodyCy + 70 * s + std::sin(phase) * 4 * s);
+    cairo_curve_to(cr, 250, bodyCy - 40 * s, 250, bodyCy + 30 * s, 235,
+                   bodyCy + 70 * s + std::sin(phase) * 4 * s);
     cairo_curve_to(cr, 228, bodyCy + 40 * s, 215, bodyCy + 20 * s, 200, bodyCy - 5 * s);
     cairo_close_path(cr);
     fillOutlined(cr, lk.mane1, darker(lk.mane1, 0.4), lw);
@@ -156,7 +168,8 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     setRgb(cr, line);
     cairo_set_line_width(cr, lw * 2);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* g = cairo_pattern_create_radial(bodyCx - 20 * s, bodyCy - 20 * s, 5 * s, bodyCx, bodyCy, 80 * s);
+    cairo_pattern_t* g =
+        cairo_pattern_create_radial(bodyCx - 20 * s, bodyCy - 20 * s, 5 * s, bodyCx, bodyCy, 80 * s);
     const Rgb hi = lighter(lk.body, 0.35), lo = darker(lk.body, 0.08);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
@@ -168,7 +181,10 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     const double mx = 175, my = bodyCy - 2 * s;
     cairo_new_path(cr);
     switch (lk.mark) {
-        case 0: starPath(cr, mx, my, 11 * s, 5 * s, 5, 0); fillOutlined(cr, hex(0xffd23f), hex(0xc07a00), lw * 0.6); break;
+        case 0:
+            starPath(cr, mx, my, 11 * s, 5 * s, 5, 0);
+            fillOutlined(cr, hex(0xffd23f), hex(0xc07a00), lw * 0.6);
+            break;
         case 1:
             cairo_move_to(cr, mx, my + 9 * s);
             cairo_curve_to(cr, mx - 14 * s, my - 2 * s, mx - 6 * s, my - 12 * s, mx, my - 4 * s);
@@ -176,7 +192,9 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
             cairo_close_path(cr);
             fillOutlined(cr, hex(0xff3f7a), hex(0x9a1040), lw * 0.6);
             break;
-        case 2: flower(cr, mx, my, 6 * s, hex(0xffffff), hex(0xffc83a)); break;
+        case 2:
+            flower(cr, mx, my, 6 * s, hex(0xffffff), hex(0xffc83a));
+            break;
         case 3:
             cairo_arc(cr, mx, my, 10 * s, 0, 2 * pi);
             cairo_arc_negative(cr, mx + 5 * s, my - 3 * s, 8 * s, 2 * pi, 0);
@@ -224,14 +242,18 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     // ear: short and rounded, set back on the head
     cairo_new_path(cr);
     cairo_move_to(cr, headCx + 22 * s, headCy - 28 * s);
-    cairo_curve_to(cr, headCx + 26 * s, headCy - 44 * s, headCx + 34 * s, headCy - 52 * s, headCx + 38 * s, headCy - 50 * s);
-    cairo_curve_to(cr, headCx + 44 * s, headCy - 44 * s, headCx + 44 * s, headCy - 32 * s, headCx + 42 * s, headCy - 22 * s);
+    cairo_curve_to(cr, headCx + 26 * s, headCy - 44 * s, headCx + 34 * s, headCy - 52 * s, headCx + 38 * s,
+                   headCy - 50 * s);
+    cairo_curve_to(cr, headCx + 44 * s, headCy - 44 * s, headCx + 44 * s, headCy - 32 * s, headCx + 42 * s,
+                   headCy - 22 * s);
     cairo_close_path(cr);
     fillOutlined(cr, lk.body, line, lw);
     cairo_new_path(cr);
     cairo_move_to(cr, headCx + 27 * s, headCy - 30 * s);
-    cairo_curve_to(cr, headCx + 30 * s, headCy - 40 * s, headCx + 35 * s, headCy - 45 * s, headCx + 37 * s, headCy - 44 * s);
-    cairo_curve_to(cr, headCx + 40 * s, headCy - 38 * s, headCx + 39 * s, headCy - 30 * s, headCx + 38 * s, headCy - 26 * s);
+    cairo_curve_to(cr, headCx + 30 * s, headCy - 40 * s, headCx + 35 * s, headCy - 45 * s, headCx + 37 * s,
+                   headCy - 44 * s);
+    cairo_curve_to(cr, headCx + 40 * s, headCy - 38 * s, headCx + 39 * s, headCy - 30 * s, headCx + 38 * s,
+                   headCy - 26 * s);
     cairo_close_path(cr);
     setRgb(cr, hex(0xffb0c8));
     cairo_fill(cr);
@@ -294,21 +316,24 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
     for (int k = 0; k < 2; ++k) {
         const double o = k * 16 * s;
         cairo_move_to(cr, headCx + 14 * s + o, headCy - 42 * s + o * 0.4);
-        cairo_curve_to(cr, headCx + 50 * s + o * 0.3, headCy - 44 * s + o, headCx + 66 * s, headCy - 10 * s + o,
-                       headCx + 70 * s - o * 0.3, bodyCy - 6 * s + o * 0.5);
+        cairo_curve_to(cr, headCx + 50 * s + o * 0.3, headCy - 44 * s + o, headCx + 66 * s,
+                       headCy - 10 * s + o, headCx + 70 * s - o * 0.3, bodyCy - 6 * s + o * 0.5);
         cairo_stroke(cr);
     }
     setRgb(cr, {1, 1, 1}, 0.35);
     cairo_set_line_width(cr, 3 * s);
     cairo_move_to(cr, headCx + 20 * s, headCy - 46 * s);
-    cairo_curve_to(cr, headCx + 44 * s, headCy - 50 * s, headCx + 60 * s, headCy - 36 * s, headCx + 66 * s, headCy - 20 * s);
+    cairo_curve_to(cr, headCx + 44 * s, headCy - 50 * s, headCx + 60 * s, headCy - 36 * s, headCx + 66 * s,
+                   headCy - 20 * s);
     cairo_stroke(cr);
     cairo_restore(cr);
     // forelock
     cairo_new_path(cr);
     cairo_move_to(cr, headCx + 20 * s, headCy - 34 * s);
-    cairo_curve_to(cr, headCx - 5 * s, headCy - 44 * s, headCx - 20 * s, headCy - 30 * s, headCx - 22 * s, headCy - 14 * s);
-    cairo_curve_to(cr, headCx - 8 * s, headCy - 26 * s, headCx + 5 * s, headCy - 26 * s, headCx + 20 * s, headCy - 34 * s);
+    cairo_curve_to(cr, headCx - 5 * s, headCy - 44 * s, headCx - 20 * s, headCy - 30 * s, headCx - 22 * s,
+                   headCy - 14 * s);
+    cairo_curve_to(cr, headCx - 8 * s, headCy - 26 * s, headCx + 5 * s, headCy - 26 * s, headCx + 20 * s,
+                   headCy - 34 * s);
     cairo_close_path(cr);
     fillOutlined(cr, lk.mane2, darker(lk.mane1, 0.4), lw * 0.8);
 
@@ -333,7 +358,8 @@ void paintPony(cairo_t* cr, const sheets::PonyDescriptor& pony, int frame) {
         for (int side = -1; side <= 1; side += 2) {
             cairo_new_path(cr);
             cairo_move_to(cr, bx, by);
-            cairo_curve_to(cr, bx + side * 10 * s, by - 22 * s, bx + side * 28 * s, by - 12 * s, bx + side * 24 * s, by);
+            cairo_curve_to(cr, bx + side * 10 * s, by - 22 * s, bx + side * 28 * s, by - 12 * s,
+                           bx + side * 24 * s, by);
             cairo_curve_to(cr, bx + side * 28 * s, by + 12 * s, bx + side * 10 * s, by + 20 * s, bx, by);
             cairo_close_path(cr);
             fillOutlined(cr, lk.accent, darker(lk.accent, 0.45), lw * 0.9);

@@ -9,7 +9,8 @@
 
 namespace assetgen {
 
-Surface::Surface(int width, int height) : s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+Surface::Surface(int width, int height)
+    : s_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
 
 Surface::~Surface() {
     if (s_) cairo_surface_destroy(s_);
@@ -24,12 +25,19 @@ Surface& Surface::operator=(Surface&& o) noexcept {
     return *this;
 }
 
-int Surface::width() const { return cairo_image_surface_get_width(s_); }
-int Surface::height() const { return cairo_image_surface_get_height(s_); }
-int Surface::stride() const { return cairo_image_surface_get_stride(s_); }
+int Surface::width() const {
+    return cairo_image_surface_get_width(s_);
+}
+int Surface::height() const {
+    return cairo_image_surface_get_height(s_);
+}
+int Surface::stride() const {
+    return cairo_image_surface_get_stride(s_);
+}
 
 std::uint32_t* Surface::row(int y) {
-    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s_) + static_cast<std::ptrdiff_t>(y) * stride());
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s_) +
+                                            static_cast<std::ptrdiff_t>(y) * stride());
 }
 const std::uint32_t* Surface::row(int y) const {
     return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s_) +
@@ -109,7 +117,8 @@ bool writePngRows(const std::filesystem::path& path, int w, int h, int colorType
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y)
-        png_write_row(png, data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w * channels));
+        png_write_row(png,
+                      data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w * channels));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -124,7 +133,9 @@ bool writePng(const std::filesystem::path& path, const Surface& s) {
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* r = s.row(y);
         for (int x = 0; x < w; ++x)
-            unpremultiply(r[x], &data[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4]);
+            unpremultiply(r[x], &data[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)) *
+                                      4]);
     }
     return writePngRows(path, w, h, PNG_COLOR_TYPE_RGB_ALPHA, 4, data);
 }
@@ -137,7 +148,8 @@ bool writeGreyAlphaPng(const std::filesystem::path& path, const Surface& s) {
         const std::uint32_t* r = s.row(y);
         for (int x = 0; x < w; ++x) {
             const auto a = static_cast<std::uint8_t>(r[x] >> 24);
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 2;
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 2;
             data[i] = a;
             data[i + 1] = a;
         }
@@ -172,8 +184,10 @@ bool writeJpeg(const std::filesystem::path& path, const Surface& s, int quality)
             const std::uint32_t p = r[x];
             const std::uint32_t a = p >> 24;
             // premultiplied over white
-            line[static_cast<std::size_t>(x) * 3 + 0] = static_cast<std::uint8_t>(((p >> 16) & 0xff) + (255 - a));
-            line[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(((p >> 8) & 0xff) + (255 - a));
+            line[static_cast<std::size_t>(x) * 3 + 0] =
+                static_cast<std::uint8_t>(((p >> 16) & 0xff) + (255 - a));
+            line[static_cast<std::size_t>(x) * 3 + 1] =
+                static_cast<std::uint8_t>(((p >> 8) & 0xff) + (255 - a));
             line[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>((p & 0xff) + (255 - a));
         }
         JSAMPROW rowp = line.data();
@@ -222,7 +236,9 @@ Rgba readPng(std::FILE* f) {
     img.height = h;
     img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     std::vector<png_bytep> rows(static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = img.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<std::size_t>(y)] =
+            img.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return img;
@@ -251,7 +267,9 @@ Rgba readJpeg(std::FILE* f) {
         JSAMPROW rowp = line.data();
         jpeg_read_scanlines(&cinfo, &rowp, 1);
         for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                           static_cast<std::size_t>(x)) *
+                                          4];
             p[0] = line[static_cast<std::size_t>(x) * 3];
             p[1] = line[static_cast<std::size_t>(x) * 3 + 1];
             p[2] = line[static_cast<std::size_t>(x) * 3 + 2];

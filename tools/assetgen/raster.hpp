@@ -12,7 +12,7 @@ namespace assetgen {
 
 // An ARGB32 (premultiplied) cairo image surface that owns itself.
 class Surface {
-public:
+  public:
     Surface() = default;
     Surface(int width, int height);
     explicit Surface(cairo_surface_t* adopt) : s_(adopt) {}
@@ -30,13 +30,13 @@ public:
     const std::uint32_t* row(int y) const;
     bool valid() const { return s_ != nullptr; }
 
-private:
+  private:
     cairo_surface_t* s_ = nullptr;
 };
 
 // A cairo context on a surface, destroyed with the object.
 class Context {
-public:
+  public:
     explicit Context(Surface& s) : cr_(cairo_create(s.get())) {}
     ~Context() { cairo_destroy(cr_); }
     Context(const Context&) = delete;
@@ -44,7 +44,7 @@ public:
     operator cairo_t*() const { return cr_; }
     cairo_t* get() const { return cr_; }
 
-private:
+  private:
     cairo_t* cr_;
 };
 
@@ -69,7 +69,9 @@ struct Rgba {
     std::vector<std::uint8_t> pixels;
     bool ok() const { return width > 0 && height > 0; }
     const std::uint8_t* at(int x, int y) const {
-        return &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        return &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)) *
+                       4];
     }
 };
 

@@ -119,7 +119,9 @@ void paintCastle(cairo_t* cr) {
     hill(cr, -40, 200, 210, 120, 70, hex(0x9be07a), hex(0x5fb34a));
     hill(cr, 150, 430, 215, 110, 330, hex(0x8cd86e), hex(0x4fa63e));
     castleFar(cr, 200, 170, 1.0, d);
-    for (int k = 0; k < 6; ++k) roundTree(cr, 20 + k * 70 + d.range(-10, 10), 175 + d.range(0, 10), 40, hsv(0.28 + 0.04 * k, 0.6, 0.75), d);
+    for (int k = 0; k < 6; ++k)
+        roundTree(cr, 20 + k * 70 + d.range(-10, 10), 175 + d.range(0, 10), 40,
+                  hsv(0.28 + 0.04 * k, 0.6, 0.75), d);
     meadowGround(cr, 190, hex(0x7fd35a), hex(0x3f9b36), d);
     // winding path to the gate
     cairo_new_path(cr);
@@ -154,7 +156,9 @@ void paintStream(cairo_t* cr) {
     skyDetail(cr, d, 80, 2);
     hill(cr, -50, 180, 150, 80, 60, hex(0xa9e38a), hex(0x6cbf55));
     hill(cr, 120, 440, 150, 70, 300, hex(0x97dc78), hex(0x58b048));
-    for (int k = 0; k < 8; ++k) pineTree(cr, 180 + k * 26 + d.range(-6, 6), 140 + d.range(0, 8), 34 + d.range(0, 14), hsv(0.33, 0.55, 0.55 + 0.05 * (k % 3)));
+    for (int k = 0; k < 8; ++k)
+        pineTree(cr, 180 + k * 26 + d.range(-6, 6), 140 + d.range(0, 8), 34 + d.range(0, 14),
+                 hsv(0.33, 0.55, 0.55 + 0.05 * (k % 3)));
     meadowGround(cr, 140, hex(0x8fd865), hex(0x45a33a), d);
     grassTufts(cr, 0, W, 145, 318, hex(0x5cbf48), 240, d);
     flowerMeadow(cr, 0, W, 150, 318, 70, 4.2, d);
@@ -242,7 +246,8 @@ void paintForest(cairo_t* cr) {
     for (int layer = 0; layer < 3; ++layer) {
         const Rgb c = mix(hex(0x9fd8c0), hex(0x3f8f4a), layer / 2.0);
         for (int k = 0; k < 14; ++k)
-            pineTree(cr, k * 30 + layer * 11 + d.range(-5, 5), 150 + layer * 12, 50 + d.range(0, 30) + layer * 10, c);
+            pineTree(cr, k * 30 + layer * 11 + d.range(-5, 5), 150 + layer * 12,
+                     50 + d.range(0, 30) + layer * 10, c);
     }
     // light rays
     for (int k = 0; k < 5; ++k) {
@@ -442,7 +447,8 @@ void paintRainbow(cairo_t* cr) {
     Draws d(505);
     sky(cr, hex(0x8fd3ff), hex(0xfff2fb), 230);
     // the rainbow
-    static const std::uint32_t bands[] = {0xff4d5e, 0xff9a3d, 0xffe14d, 0x6fd35a, 0x4db8ff, 0x7a6bff, 0xc07bff};
+    static const std::uint32_t bands[] = {0xff4d5e, 0xff9a3d, 0xffe14d, 0x6fd35a,
+                                          0x4db8ff, 0x7a6bff, 0xc07bff};
     for (int k = 0; k < 7; ++k) {
         cairo_new_path(cr);
         cairo_arc(cr, 200, 250, 185 - k * 11, pi, 2 * pi);
@@ -480,7 +486,8 @@ void paintRainbow(cairo_t* cr) {
     }
     flower(cr, 98, 280, 2.5, hex(0xff9ad0), hex(0xffe066));
     grassTufts(cr, 0, W, 238, 318, hex(0x5cc04a), 200, d);
-    for (int k = 0; k < 5; ++k) roundTree(cr, 250 + k * 30, 250 + (k % 2) * 6, 40, hsv(0.25 + 0.05 * k, 0.6, 0.8), d);
+    for (int k = 0; k < 5; ++k)
+        roundTree(cr, 250 + k * 30, 250 + (k % 2) * 6, 40, hsv(0.25 + 0.05 * k, 0.6, 0.8), d);
     bush(cr, 320, 310, 90, 34, hex(0x4fb04a), d);
     flowerMeadow(cr, 0, W, 240, 318, 80, 4.6, d);
     butterfly(cr, 60, 150, 7, hex(0xff9ad0));
@@ -499,22 +506,37 @@ Scenery sceneryFromFile(std::string_view f) {
 
 const char* sceneryBaseName(Scenery s) {
     switch (s) {
-        case Scenery::castle: return "castle";
-        case Scenery::stream: return "stream";
-        case Scenery::forest: return "forest";
-        case Scenery::castleclose: return "castleclose";
-        case Scenery::rainbow: return "rainbow";
+        case Scenery::castle:
+            return "castle";
+        case Scenery::stream:
+            return "stream";
+        case Scenery::forest:
+            return "forest";
+        case Scenery::castleclose:
+            return "castleclose";
+        case Scenery::rainbow:
+            return "rainbow";
     }
     return "castle";
 }
 
 void paintScenery(cairo_t* cr, Scenery s) {
     switch (s) {
-        case Scenery::castle: paintCastle(cr); break;
-        case Scenery::stream: paintStream(cr); break;
-        case Scenery::forest: paintForest(cr); break;
-        case Scenery::castleclose: paintCastleClose(cr); break;
-        case Scenery::rainbow: paintRainbow(cr); break;
+        case Scenery::castle:
+            paintCastle(cr);
+            break;
+        case Scenery::stream:
+            paintStream(cr);
+            break;
+        case Scenery::forest:
+            paintForest(cr);
+            break;
+        case Scenery::castleclose:
+            paintCastleClose(cr);
+            break;
+        case Scenery::rainbow:
+            paintRainbow(cr);
+            break;
     }
 }
 

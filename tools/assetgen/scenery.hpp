@@ -20,13 +20,13 @@ void castleFar(cairo_t* cr, double cx, double baseY, double s, Draws& d);
 // One round tower with a cone roof, a pennant and a window, standing on (x, baseY).
 void castleTower(cairo_t* cr, double x, double baseY, double w, double h, Rgb wall, Rgb roof, Draws& d);
 
-void paintScenery(cairo_t* cr, Scenery s);   // 385 x 320 units
-void paintFlower(cairo_t* cr);               // 81 x 83, "flower.png"
-void paintForestFront(cairo_t* cr);          // 385 x 320, "forestfront.png"
+void paintScenery(cairo_t* cr, Scenery s);         // 385 x 320 units
+void paintFlower(cairo_t* cr);                     // 81 x 83, "flower.png"
+void paintForestFront(cairo_t* cr);                // 385 x 320, "forestfront.png"
 void paintBoard(cairo_t* cr, double w, double h);  // the calm board, "back.jpg"
-void paintTitlePage(cairo_t* cr);            // 693 x 360, "ponysprites/titlepage.jpg"
-void paintSeaTitlePage(cairo_t* cr);         // 600 x 360, "titlepage.jpg"
-void paintSplash(cairo_t* cr);               // 693 x 360, "splashscreen.jpg"
-void paintFrame(cairo_t* cr);                // 693 x 360, "puzzleback2.png"
+void paintTitlePage(cairo_t* cr);                  // 693 x 360, "ponysprites/titlepage.jpg"
+void paintSeaTitlePage(cairo_t* cr);               // 600 x 360, "titlepage.jpg"
+void paintSplash(cairo_t* cr);                     // 693 x 360, "splashscreen.jpg"
+void paintFrame(cairo_t* cr);                      // 693 x 360, "puzzleback2.png"
 
 }  // namespace assetgen

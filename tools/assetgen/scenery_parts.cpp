@@ -156,7 +156,8 @@ void paintForestFront(cairo_t* cr) {
     Draws d(606);
     for (int k = 0; k < 9; ++k) {
         const double x = k * 48 + d.range(-8, 8);
-        bush(cr, x, 326, 70, 22 + d.range(0, 10), hsv(0.3 + d.range(-0.03, 0.05), 0.65, 0.55 + d.range(0, 0.15)), d);
+        bush(cr, x, 326, 70, 22 + d.range(0, 10),
+             hsv(0.3 + d.range(-0.03, 0.05), 0.65, 0.55 + d.range(0, 0.15)), d);
     }
     for (int side = 0; side < 2; ++side) {
         const double x = side ? W - 6 : 6;

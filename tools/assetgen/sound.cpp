@@ -22,15 +22,18 @@ std::vector<float> silence(double seconds) {
 
 // A short fade at both ends so nothing clicks.
 void edges(std::vector<float>& s, double inMs, double outMs) {
-    const std::size_t ni = static_cast<std::size_t>(inMs * sampleRate / 1000), no = static_cast<std::size_t>(outMs * sampleRate / 1000);
-    for (std::size_t i = 0; i < ni && i < s.size(); ++i) s[i] *= static_cast<float>(i) / static_cast<float>(ni);
-    for (std::size_t i = 0; i < no && i < s.size(); ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(no);
+    const std::size_t ni = static_cast<std::size_t>(inMs * sampleRate / 1000),
+                      no = static_cast<std::size_t>(outMs * sampleRate / 1000);
+    for (std::size_t i = 0; i < ni && i < s.size(); ++i)
+        s[i] *= static_cast<float>(i) / static_cast<float>(ni);
+    for (std::size_t i = 0; i < no && i < s.size(); ++i)
+        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(no);
 }
 
 std::vector<float> chime() {
     auto s = silence(0.7);
-    const double partials[][3] = {{1568.0, 1.0, 5.0}, {2093.0, 0.7, 6.0}, {2637.0, 0.5, 7.0}, {3136.0, 0.3, 9.0},
-                                  {4186.0, 0.15, 12.0}};
+    const double partials[][3] = {
+        {1568.0, 1.0, 5.0}, {2093.0, 0.7, 6.0}, {2637.0, 0.5, 7.0}, {3136.0, 0.3, 9.0}, {4186.0, 0.15, 12.0}};
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         double v = 0;
@@ -53,7 +56,8 @@ std::vector<float> applause() {
     const int claps = 420;
     for (int c = 0; c < claps; ++c) {
         const double when = c == 0 ? 0.0 : rng.random() * 2.8;  // the first clap starts the sound
-        const double env = (0.35 + 0.65 * std::min(1.0, when / 0.25)) * (when > 2.0 ? std::max(0.0, 1 - (when - 2.0) / 0.8) : 1.0);
+        const double env = (0.35 + 0.65 * std::min(1.0, when / 0.25)) *
+                           (when > 2.0 ? std::max(0.0, 1 - (when - 2.0) / 0.8) : 1.0);
         const double gain = (0.4 + 0.6 * rng.random()) * env;
         const std::size_t start = static_cast<std::size_t>(when * sampleRate);
         const std::size_t len = static_cast<std::size_t>((0.012 + 0.01 * rng.random()) * sampleRate);
@@ -100,7 +104,7 @@ std::vector<float> swoosh() {
         bp1 += w * (noise - bp1 - q * bp2);
         bp2 += w * bp1;
         phase += w * 0.5;
-        const double env = std::sin(pi * std::min(1.0, t / 0.42)) ;
+        const double env = std::sin(pi * std::min(1.0, t / 0.42));
         s[i] = static_cast<float>(env * (bp1 * 0.6 + 0.35 * std::sin(phase)));
     }
     edges(s, 2, 40);
@@ -139,7 +143,8 @@ std::vector<float> blink() {
         const double t = static_cast<double>(i) / sampleRate;
         const double env = std::sin(pi * t / 0.15);
         const double f = 1300 + 900 * t / 0.15;
-        s[i] = static_cast<float>(env * env * 0.6 * std::sin(twoPi * f * t) + env * 0.2 * std::sin(twoPi * 2.0 * f * t));
+        s[i] = static_cast<float>(env * env * 0.6 * std::sin(twoPi * f * t) +
+                                  env * 0.2 * std::sin(twoPi * 2.0 * f * t));
     }
     edges(s, 0.5, 10);
     return s;
@@ -249,8 +254,10 @@ bool writeMp3(const std::filesystem::path& path, const std::vector<float>& sampl
     }
     std::vector<short> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i)
-        pcm[i] = static_cast<short>(std::lround(std::clamp(static_cast<double>(samples[i]), -1.0, 1.0) * 32767.0));
-    std::vector<unsigned char> out(static_cast<std::size_t>(1.25 * static_cast<double>(pcm.size()) + 7200 + 8192));
+        pcm[i] =
+            static_cast<short>(std::lround(std::clamp(static_cast<double>(samples[i]), -1.0, 1.0) * 32767.0));
+    std::vector<unsigned char> out(
+        static_cast<std::size_t>(1.25 * static_cast<double>(pcm.size()) + 7200 + 8192));
     const int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), static_cast<int>(pcm.size()), out.data(),
                                      static_cast<int>(out.size()));
     if (n < 0) {

@@ -125,8 +125,10 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
     }
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    const double tx = x + (w - logical.width / static_cast<double>(PANGO_SCALE)) / 2 - logical.x / static_cast<double>(PANGO_SCALE);
-    const double ty = y + (h - logical.height / static_cast<double>(PANGO_SCALE)) / 2 - logical.y / static_cast<double>(PANGO_SCALE);
+    const double tx = x + (w - logical.width / static_cast<double>(PANGO_SCALE)) / 2 -
+                      logical.x / static_cast<double>(PANGO_SCALE);
+    const double ty = y + (h - logical.height / static_cast<double>(PANGO_SCALE)) / 2 -
+                      logical.y / static_cast<double>(PANGO_SCALE);
     if (shadow > 0) {
         cairo_move_to(cr, tx + shadow * 0.6, ty + shadow);
         pango_cairo_layout_path(cr, layout);
@@ -144,8 +146,10 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke_preserve(cr);
     }
-    if (fill) cairo_set_source(cr, fill);
-    else cairo_set_source_rgb(cr, r, g, b);
+    if (fill)
+        cairo_set_source(cr, fill);
+    else
+        cairo_set_source_rgb(cr, r, g, b);
     cairo_fill(cr);
     g_object_unref(layout);
     cairo_restore(cr);
@@ -154,13 +158,14 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
 void paintLogo(cairo_t* cr) {
     // "Sablewing" in chunky letters filled with a rainbow, outlined in plum, with a soft shadow
     cairo_pattern_t* rainbow = cairo_pattern_create_linear(20, 0, 474, 0);
-    static const std::uint32_t colours[] = {0xff5c8a, 0xff9a3d, 0xffd23f, 0x6fd35a, 0x4db8ff, 0x8a7bff, 0xd07bff};
+    static const std::uint32_t colours[] = {0xff5c8a, 0xff9a3d, 0xffd23f, 0x6fd35a,
+                                            0x4db8ff, 0x8a7bff, 0xd07bff};
     for (int k = 0; k < 7; ++k) {
         const Rgb c = hex(colours[k]);
         cairo_pattern_add_color_stop_rgb(rainbow, k / 6.0, c.r, c.g, c.b);
     }
-    drawFittedText(cr, "Sablewing", "DejaVu Sans", "en", true, 4, 0, 486, 88, 84, 1, 1, 1, 5, 0.29, 0.12, 0.35,
-                   rainbow, 3);
+    drawFittedText(cr, "Sablewing", "DejaVu Sans", "en", true, 4, 0, 486, 88, 84, 1, 1, 1, 5, 0.29, 0.12,
+                   0.35, rainbow, 3);
     cairo_pattern_destroy(rainbow);
     // a twinkle over the i
     cairo_new_path(cr);
@@ -176,8 +181,8 @@ void paintSeaLogo(cairo_t* cr) {
     cairo_pattern_t* gold = cairo_pattern_create_linear(0, 10, 0, 80);
     cairo_pattern_add_color_stop_rgb(gold, 0, 1, 0.95, 0.55);
     cairo_pattern_add_color_stop_rgb(gold, 1, 1, 0.65, 0.1);
-    drawFittedText(cr, "Sablewing Seas", "DejaVu Sans", "en", true, 4, 4, 431, 84, 64, 1.0, 0.85, 0.25, 4, 0.1,
-                   0.2, 0.45, gold, 3);
+    drawFittedText(cr, "Sablewing Seas", "DejaVu Sans", "en", true, 4, 4, 431, 84, 64, 1.0, 0.85, 0.25, 4,
+                   0.1, 0.2, 0.45, gold, 3);
     cairo_pattern_destroy(gold);
 }
 
@@ -199,8 +204,8 @@ void paintRateButton(cairo_t* cr) {
         starPath(cr, k ? 326 : 29, 29, 14, 6, 5, 0);
         fillOutlined(cr, hex(0xffd23f), hex(0xa06000), 1.5);
     }
-    drawFittedText(cr, "Please Rate this App", "DejaVu Sans", "en", true, 48, 6, 259, 46, 28, 1, 1, 1, 2, 0.12,
-                   0.35, 0.12);
+    drawFittedText(cr, "Please Rate this App", "DejaVu Sans", "en", true, 48, 6, 259, 46, 28, 1, 1, 1, 2,
+                   0.12, 0.35, 0.12);
 }
 
 void paintSlogan(cairo_t* cr, int creative, std::string_view code) {

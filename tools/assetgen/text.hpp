@@ -10,7 +10,8 @@ namespace assetgen {
 
 // The seventeen language codes with a per-language file (no "pt-PT": it is never selected).
 inline constexpr std::array<std::string_view, 17> languageCodes = {
-    "en", "es", "fr", "it", "ru", "ja", "ko", "zh-Hant", "zh-Hans", "de", "sv", "nb", "fi", "da", "pt", "ar", "nl"};
+    "en", "es", "fr", "it", "ru", "ja", "ko", "zh-Hant", "zh-Hans",
+    "de", "sv", "nb", "fi", "da", "pt", "ar", "nl"};
 
 // Slogan of promotion creative 1 or 3 in a language; English for an unknown code.
 std::string_view promoSlogan(int creative, std::string_view code);
@@ -25,10 +26,10 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
                     double b, double outlineWidth, double lr, double lg, double lb,
                     cairo_pattern_t* fill = nullptr, double shadow = 0);
 
-void paintLogo(cairo_t* cr);             // 494 x 92, "ponysprites/titletext.png"
-void paintSeaLogo(cairo_t* cr);          // 439 x 92, "piratesprites/titletext.png"
-void paintParentsWord(cairo_t* cr);      // 112 x 28, "parents-button-en.png"
-void paintRateButton(cairo_t* cr);       // 355 x 58, "ratebutton.png"
+void paintLogo(cairo_t* cr);         // 494 x 92, "ponysprites/titletext.png"
+void paintSeaLogo(cairo_t* cr);      // 439 x 92, "piratesprites/titletext.png"
+void paintParentsWord(cairo_t* cr);  // 112 x 28, "parents-button-en.png"
+void paintRateButton(cairo_t* cr);   // 355 x 58, "ratebutton.png"
 void paintSlogan(cairo_t* cr, int creative, std::string_view code);  // 365 x 163
 
 }  // namespace assetgen

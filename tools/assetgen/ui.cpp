@@ -29,8 +29,10 @@ void gear(cairo_t* cr, double cx, double cy, double r, int teeth) {
     for (int k = 0; k < teeth * 4; ++k) {
         const double a = 2 * pi * k / (teeth * 4);
         const double rr = (k % 4 < 2) ? r : r * 0.78;
-        if (k == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-        else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        if (k == 0)
+            cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+        else
+            cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
     }
     cairo_close_path(cr);
 }
@@ -240,8 +242,10 @@ void paintAppArt(cairo_t* cr, double w, double h, int app) {
             const double a = 2 * pi * k / 6;
             cairo_new_path(cr);
             ellipsePath(cr, std::cos(a) * 11 * s, -4 * s + std::sin(a) * 11 * s, 8 * s, 8 * s);
-            if (k < 3) setRgb(cr, hsv(0.9 + 0.05 * k, 0.6, 1));
-            else setRgb(cr, {1, 1, 1});
+            if (k < 3)
+                setRgb(cr, hsv(0.9 + 0.05 * k, 0.6, 1));
+            else
+                setRgb(cr, {1, 1, 1});
             cairo_fill_preserve(cr);
             setRgb(cr, hex(0x404060));
             cairo_set_line_width(cr, 1.2 * s);
@@ -368,9 +372,11 @@ void paintFlags(cairo_t* cr) {
         const int steps = 18;
         cairo_move_to(cr, 42, top);
         for (int k = 1; k <= steps; ++k)
-            cairo_line_to(cr, 42 + k * 2.0, top + a * std::sin(phase + k * 0.4) * (k / static_cast<double>(steps)));
+            cairo_line_to(cr, 42 + k * 2.0,
+                          top + a * std::sin(phase + k * 0.4) * (k / static_cast<double>(steps)));
         for (int k = steps; k >= 0; --k)
-            cairo_line_to(cr, 42 + k * 2.0, bottom + a * std::sin(phase + k * 0.4) * (k / static_cast<double>(steps)));
+            cairo_line_to(cr, 42 + k * 2.0,
+                          bottom + a * std::sin(phase + k * 0.4) * (k / static_cast<double>(steps)));
         cairo_close_path(cr);
         fillOutlined(cr, red ? hex(0xe8302a) : hex(0x2a6ad8), red ? hex(0x7a0a0a) : hex(0x0a2a6a), 1.2);
         cairo_new_path(cr);
@@ -486,8 +492,10 @@ void paintWave(cairo_t* cr, double w, double h, bool front) {
     cairo_new_path(cr);
     for (double x = 0; x <= w; x += 2) {
         const double y = crest + amp * std::sin(x * 2 * pi / period);
-        if (x == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (x == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_stroke(cr);
 }
