@@ -207,3 +207,19 @@ TEST(Catalogue, EntriesNameRealPoniesAndCarryOneSwing) {
     EXPECT_EQ(puzzle::puzzleEntry(0), nullptr);
     EXPECT_EQ(puzzle::puzzleEntry(13), nullptr);
 }
+
+#include "sheets/engine_sheet.hpp"
+
+TEST(EngineRecord, CarriesEveryFrameAndTheContentSize) {
+    const auto pony = sheets::toEngineRecord(ponyDescriptor("pinkpony")->getSheet());
+    ASSERT_EQ(pony.frames.size(), 4u);
+    EXPECT_TRUE(pony.frames[1].trimmed);
+    EXPECT_DOUBLE_EQ(pony.frames[1].sourceY, 1);
+    EXPECT_DOUBLE_EQ(pony.frames[1].sourceHeight, 230);
+    EXPECT_DOUBLE_EQ(pony.sheetContentWidth, 512);
+    const auto pieces = sheets::toEngineRecord(pieceSheetDescriptor("20piece4x")->getSheet());
+    ASSERT_EQ(pieces.frames.size(), 20u);
+    EXPECT_FALSE(pieces.frames[15].trimmed);
+    EXPECT_DOUBLE_EQ(pieces.frames[15].y + pieces.frames[15].height, 1440);
+    EXPECT_DOUBLE_EQ(pieces.sheetContentHeight, 1280);
+}
