@@ -89,15 +89,15 @@ bool decodeWithMixer(const std::string& path, Mix_Chunk*& chunk, double& lengthM
 }
 
 bool wavLength(const std::string& path, double& lengthMs, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &bytes)) {
         error = SDL_GetError();
         return false;
     }
-    const double frameBytes = static_cast<double>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
-    lengthMs = (frameBytes > 0 && spec.freq > 0) ? std::floor(bytes / frameBytes) * 1000.0 / spec.freq : 0.0;
+    const double frameBytes = static_cast<double>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels);
+    lengthMs = (frameBytes > 0 && wavFormat.freq > 0) ? std::floor(bytes / frameBytes) * 1000.0 / wavFormat.freq : 0.0;
     SDL_FreeWAV(buffer);
     return true;
 }
