@@ -40,8 +40,10 @@ Runtime::~Runtime() {
 void Runtime::step() {
     ++frame_;
     const FrameEvent fe{frame_, timeMs()};
+    // A frame listener that the input phase registers takes part from the next iteration.
+    const std::uint64_t listenersBefore = frames_.mark();
     inputPhase();
-    frames_.dispatch(fe);
+    frames_.dispatch(fe, listenersBefore);
     timers_.runDue(frame_);
     tweens_.step(frame_);
     {

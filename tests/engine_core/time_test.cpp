@@ -1,6 +1,7 @@
 // The loop and the virtual clock: due frames, the order of one iteration, frame listeners, timers,
 // tweens and keys.
 #include <cmath>
+#include <functional>
 
 #include "tests/engine_core/core_fixture.hpp"
 
@@ -80,6 +81,62 @@ TEST_F(TimeTest, FrameListenersRemovedOrAddedDuringTheDispatch) {
     harness->stepFrames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "new"}));  // keyed: added once only
     EXPECT_FALSE(rt().removeFrameListener(b));                 // unknown: no-op
+}
+
+// What is made during a phase takes part from the next iteration: a hold counter registered by the
+// press that starts it counts its first frame after the press, so its 101st count is 101 frames on.
+TEST_F(TimeTest, FrameListenerAddedInAnyPhaseFirstRunsInTheNextIteration) {
+    struct Case {
+        const char* phase;
+        std::function<void(TimeTest&, std::function<void()>)> during;  // runs `add` in that phase of frame 3
+    };
+    const Case cases[] = {
+        {"input",
+         [](TimeTest& t, std::function<void()> add) {
+             auto r = t.display().newRect(nullptr, 100, 100, 20, 20);
+             t.rt().addTouchListener(r, [add](const TouchEvent&) {
+                 add();
+                 return true;
+             });
+             t.harness->stepFrames(2);
+             t.harness->began(100, 100);
+         }},
+        {"key",
+         [](TimeTest& t, std::function<void()> add) {
+             t.rt().addKeyListener([add](const KeyEvent&) {
+                 add();
+                 return true;
+             });
+             t.harness->stepFrames(2);
+             t.harness->key("a", KeyPhase::Down);
+         }},
+        {"frame listeners",
+         [](TimeTest& t, std::function<void()> add) {
+             t.rt().addFrameListener([add](const FrameEvent& e) {
+                 if (e.frame == 3) add();
+             });
+         }},
+        {"timers", [](TimeTest& t, std::function<void()> add) { t.rt().after(100, [add](const TimerEvent&) { add(); }); }},
+        {"tween completions",
+         [](TimeTest& t, std::function<void()> add) {
+             auto r = t.display().newRect(nullptr, 0, 0, 1, 1);
+             t.rt().to(r, {.x = 1.0}, 100, Easing::Linear, [add](const Handle<DisplayObject>&) { add(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        SetUp();
+        std::int64_t addedAt = -1, firstRun = -1;
+        c.during(*this, [&] {
+            addedAt = rt().frame();
+            rt().addFrameListener([&](const FrameEvent& e) {
+                if (firstRun < 0) firstRun = e.frame;
+            });
+        });
+        harness->stepFrames(5 - static_cast<int>(rt().frame()));
+        EXPECT_EQ(addedAt, 3);
+        EXPECT_EQ(firstRun, 4);
+    }
 }
 
 TEST_F(TimeTest, TimersRunByDueTimeThenCreationAndCancelStopsThem) {

@@ -36,11 +36,13 @@ bool FrameListeners::present(std::uint64_t id) const {
 
 bool FrameListeners::contains(const FrameListenerHandle& handle) const { return handle.id != 0 && present(handle.id); }
 
-void FrameListeners::dispatch(const FrameEvent& event) {
+void FrameListeners::dispatch(const FrameEvent& event) { dispatch(event, nextId_); }
+
+void FrameListeners::dispatch(const FrameEvent& event, std::uint64_t mark) {
     // Fixed when the dispatch starts: added listeners wait for the next frame; removed ones are skipped.
     const std::vector<Slot> snapshot = slots_;
     for (const Slot& s : snapshot) {
-        if (!present(s.id)) continue;
+        if (s.id >= mark || !present(s.id)) continue;
         (*s.fn)(event);
     }
 }
