@@ -86,11 +86,18 @@ bool stepParticle(Particle& p, const ParticleArea& visible) {
     auto reached = [&p](double ms) { return p.ageFrames * 1000.0 >= ms * 30.0; };
     if (reached(t.lifeTime)) return false;
 
-    // Speed change never carries the speed through zero.
+    // Speed change never carries the speed through zero: a speed keeps the side of zero it is on, and
+    // a particle at rest counts as going forwards, so it can speed up from a standing start. A speed
+    // braked to a stop from behind stays at -0, still on its own side.
     if (t.velocityChange != 0.0) {
-        const double before = p.speed;
-        p.speed += t.velocityChange * p.scaleFactor;
-        if ((before >= 0.0 && p.speed < 0.0) || (before <= 0.0 && p.speed > 0.0)) p.speed = 0.0;
+        const bool backwards = std::signbit(p.speed);
+        double next = p.speed + t.velocityChange * p.scaleFactor;
+        if (backwards) {
+            if (next >= 0.0) next = -0.0;
+        } else if (next <= 0.0) {
+            next = 0.0;
+        }
+        p.speed = next;
     }
     p.fallSpeed += t.weight * p.scaleFactor * 30.0;
 

@@ -100,6 +100,37 @@ TEST(ParticleSim, RetirementRules) {
     }
 }
 
+TEST(ParticleSim, SpeedChangeBrakesToAStandstillAndStartsFromRest) {
+    // The speed change is added every frame and never carries the speed through zero: a braking splat
+    // stops and stays, a flame that starts at rest speeds up, a particle sent backwards stops at zero.
+    struct Case { const char* what; double start, change; int frames; double speed; };
+    const Case cases[] = {
+        {"brakes to a standstill", 70, -1, 100, 0},
+        {"speeds up from rest", 0, 1, 10, 10},
+        {"at rest, braking keeps it at rest", 0, -1, 10, 0},
+        {"backwards, braking stops it at zero", -30, 1, 60, 0},
+        {"backwards, speeding up", -5, -1, 10, -15},
+    };
+    for (const Case& c : cases) {
+        ParticleProperties props;
+        props.velocityStart = c.start;
+        props.velocityChange = c.change;
+        props.lifeTime = 100000;
+        Random rng(1);
+        Particle p = spawnParticle(typeOf(props), {240, 160, 0, 0, 1}, rng);
+        ASSERT_EQ(live(p, c.frames), c.frames) << c.what;
+        EXPECT_DOUBLE_EQ(p.speed, c.speed) << c.what;
+    }
+    // From rest at +1 a frame, the particle rises (1 + 2 + … + 10) / 30 units in 10 frames.
+    ParticleProperties flame;
+    flame.velocityChange = 1;
+    flame.lifeTime = 100000;
+    Random rng(1);
+    Particle p = spawnParticle(typeOf(flame), {240, 160, 0, 0, 1}, rng);
+    live(p, 10);
+    EXPECT_NEAR(160 - p.y, 55.0 / 30.0, 1e-9);
+}
+
 TEST(ParticleSim, WeightSinksOrRaisesAndBounceKeepsItInside) {
     ParticleProperties heavy;
     heavy.lifeTime = 100000;
