@@ -109,6 +109,28 @@ TEST_F(CoreTest, HitAreaFollowsAnchorScaleMirrorAndRotation) {
     }
 }
 
+// A half-transparent red rectangle over black shows half red however it is turned or mirrored (a fading
+// group with a turned or mirrored rectangle in it must not flash to full colour).
+TEST_F(CoreTest, RectangleBlendsAtItsAlphaInEveryOrientation) {
+    auto& h = make(480, 320);
+    struct Case {
+        const char* what;
+        double rotation, xScale;
+    };
+    const Case cases[] = {{"upright", 0, 1}, {"turned", 30, 1}, {"quarter turn", 90, 1}, {"mirrored", 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = display().newRect(nullptr, 240, 160, 40, 40);
+        r->setFillColor(1, 0, 0);
+        r->setAlpha(0.5);
+        r->setRotation(c.rotation);
+        r->setXScale(c.xScale);
+        EXPECT_TRUE(coretest::near(h.pixelAtContent(240, 160), (Rgba{128, 0, 0, 255})))
+            << coretest::str(h.pixelAtContent(240, 160));
+        r->removeSelf();
+    }
+}
+
 TEST_F(CoreTest, NestedTransformsComposeAndBoundsFollow) {
     make();
     auto g = display().newGroup();

@@ -79,6 +79,8 @@ void drawFilledQuad(SDL_Renderer* renderer, const FRect& dst, const Affine& toPi
         SDL_RenderFillRectF(renderer, &d);
         return;
     }
+    // Untextured geometry blends by the renderer's draw blend mode, which the frame's clear leaves off.
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     const SDL_Vertex verts[4] = {
         vertex(toPixels, dst.x, dst.y, c, 0, 0),
         vertex(toPixels, dst.x + dst.w, dst.y, c, 0, 0),
