@@ -15,6 +15,7 @@
 #include "engine/core/backend/headless/headless_backend.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/util/rng.hpp"
+#include "tests/engine_particles/sample_types.hpp"
 
 namespace eng {
 namespace {
@@ -68,27 +69,7 @@ ParticleProperties dot() {
     return p;
 }
 
-ParticleProperties fairyDust() {
-    ParticleProperties p = dot();
-    p.imageWidth = 128;
-    p.imageHeight = 128;
-    p.velocityStart = 90;
-    p.velocityVariation = 25;
-    p.directionVariation = 360;
-    p.alphaStart = 0;
-    p.alphaVariation = 0.25;
-    p.fadeInSpeed = 2;
-    p.fadeOutSpeed = -1;
-    p.fadeOutDelay = 500;
-    p.scaleStart = 0.01;
-    p.scaleVariation = 0.25;
-    p.scaleInSpeed = 0.25;
-    p.rotationVariation = 360;
-    p.rotationChange = 90;
-    p.lifeTime = 4000;
-    p.useEmitterRotation = false;
-    return p;
-}
+ParticleProperties fairyDust() { return test::fairyDustType(kDotImage); }
 
 struct LibraryFixture : ::testing::Test {
     fs::path assets = makeAssets();

@@ -7,6 +7,8 @@
 #include <limits>
 #include <set>
 
+#include "tests/engine_particles/sample_types.hpp"
+
 namespace eng {
 namespace {
 
@@ -60,28 +62,7 @@ FakeView* viewOf(ParticleWorld& w, const char* name) {
     return e ? static_cast<FakeView*>(e->view) : nullptr;
 }
 
-ParticleProperties fairyDust() {
-    ParticleProperties p;
-    p.imagePath = "colored_stars.png";
-    p.imageWidth = 128;
-    p.imageHeight = 128;
-    p.velocityStart = 90;
-    p.velocityVariation = 25;
-    p.directionVariation = 360;
-    p.alphaStart = 0;
-    p.alphaVariation = 0.25;
-    p.fadeInSpeed = 2;
-    p.fadeOutSpeed = -1;
-    p.fadeOutDelay = 500;
-    p.scaleStart = 0.01;
-    p.scaleVariation = 0.25;
-    p.scaleInSpeed = 0.25;
-    p.rotationVariation = 360;
-    p.rotationChange = 90;
-    p.lifeTime = 4000;
-    p.useEmitterRotation = false;
-    return p;
-}
+ParticleProperties fairyDust() { return test::fairyDustType("colored_stars.png"); }
 
 struct WorldFixture : ::testing::Test {
     FakeHost host;
