@@ -15,6 +15,17 @@ constexpr double kBlockerAlpha = 0.01;
 
 bool isText(const Value& v) { return std::holds_alternative<std::string>(v); }
 
+// Runs a scene's code (load-time code, constructor, hook); false when it failed.
+template <class Fn>
+bool ranCleanly(Fn&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -198,11 +209,7 @@ bool Scenewright::loadScene(const Value& nameValue, Slot slot, const SceneParams
             return false;
         }
         std::unique_ptr<SceneModule> instance;
-        try {
-            instance = f->second();
-        } catch (...) {
-            instance.reset();
-        }
+        if (!ranCleanly([&] { instance = f->second(); })) instance.reset();
         if (!instance) {
             reportError(loadFailure);
             return false;
@@ -217,13 +224,8 @@ bool Scenewright::loadScene(const Value& nameValue, Slot slot, const SceneParams
     if (!unloadScene(slot)) return false;
 
     SceneScreen screen;
-    bool built = true;
     const std::size_t failuresBefore = assetFailures_ ? assetFailures_() : 0;
-    try {
-        screen = module->create(params);
-    } catch (...) {
-        built = false;
-    }
+    bool built = ranCleanly([&] { screen = module->create(params); });
     // An image or sound that could not be loaded leaves a dead object in the scene: the build failed.
     if (built && assetFailures_ && assetFailures_() > failuresBefore) {
         built = false;
@@ -248,13 +250,7 @@ bool Scenewright::loadScene(const Value& nameValue, Slot slot, const SceneParams
 bool Scenewright::unloadScene(Slot slot) {
     views_[slot]->removeSelf();
     if (auto clean = screens_[slot].clean) {
-        bool ok = true;
-        try {
-            clean();
-        } catch (...) {
-            ok = false;
-        }
-        if (!ok) {
+        if (!ranCleanly(clean)) {
             reportError("Failed to clean object '" + slotScene(slot) +
                         "' - Please verify the localGroup.clean() function.");
             return false;
@@ -267,13 +263,7 @@ bool Scenewright::unloadScene(Slot slot) {
 
 bool Scenewright::initSceneVars(Slot slot) {
     if (auto init = screens_[slot].initVars) {
-        bool ok = true;
-        try {
-            init();
-        } catch (...) {
-            ok = false;
-        }
-        if (!ok) {
+        if (!ranCleanly(init)) {
             reportError("Failed to initiate variables of object '" + slotScene(slot) +
                         "' - Please verify the localGroup.initVars() function.");
             return false;
@@ -286,13 +276,7 @@ bool Scenewright::unloadModule(const std::string& name) {
     if (name == kMainScene || !registry_.isLoaded(name)) return true;
     SceneModule* module = registry_.instance(name);
     if (module->hasClean()) {
-        bool ok = true;
-        try {
-            module->clean();
-        } catch (...) {
-            ok = false;
-        }
-        if (!ok) {
+        if (!ranCleanly([module] { module->clean(); })) {
             reportError("Failed to clean module '" + name + "' - Please verify the clean() function.");
             return false;
         }
