@@ -9,14 +9,14 @@ App::App(eng::Runtime& runtime, AppOptions options)
     text_ = std::make_unique<eng::TextSystem>(rt_.display());
     alerts_ = eng::Alerts::install(rt_, *text_);
     eng::Runtime* rt = &rt_;
-    audio_ = std::make_unique<eng::AudioService>(rt_.settings().assetRoot, [rt] { return rt->timeMs(); },
-                                                 options_.audioOutput);
+    audio_ = std::make_unique<eng::AudioService>(
+        rt_.settings().assetRoot, [rt] { return rt->timeMs(); }, options_.audioOutput);
     // Fades and the ends of sounds follow the virtual clock: one update an iteration.
     audioHook_ = rt_.addSystemHook([this](const eng::FrameEvent&) { audio_->update(); });
     documents_ = std::make_unique<eng::DocumentsFolder>(options_.documentsFolder);
     boxes_ = std::make_unique<eng::BoxStore>(options_.documentsFolder);
     links_ = std::make_unique<eng::Links>([rt] { return rt->timeMs(); }, options_.linkMode);
-    storeSettings = shell::storeSettings(options_.flavour);
+    storeSettings_ = shell::storeSettings(options_.flavour);
     // A choice made on an open settings panel must not be lost when the game is sent away or closed.
     lifecycleHook_ = rt_.addLifecycleListener([this](eng::LifecycleEvent e) {
         if (e == eng::LifecycleEvent::Suspend || e == eng::LifecycleEvent::QuitRequested ||
@@ -26,18 +26,36 @@ App::App(eng::Runtime& runtime, AppOptions options)
 }
 
 App::~App() {
+    shuttingDown_ = true;
+    // The loaded scenes go first, while everything they may still reach exists; then the scene
+    // manager and the particle library, with the pointers to them.
+    registry_.unloadAll();
+    scenewright = nullptr;
+    scenewright_.reset();
+    Particles = nullptr;
+    if (particles_) particles_->cleanUp();
+    particles_.reset();
     rt_.removeSystemHook(audioHook_);
     rt_.removeLifecycleListener(lifecycleHook_);
     rt_.setOverlay(nullptr);
-    scenewright_.reset();
-    if (particles_) particles_->cleanUp();
-    particles_.reset();
 }
 
-void App::loadTranslations() { translations_ = &shell::translations(); }
+void App::reportLeftover(const Leftover& leftover) {
+    if (leftoverSink_) {
+        leftoverSink_(leftover);
+        return;
+    }
+    eng::logWarning(describe(leftover));
+}
+
+void App::loadTranslations() {
+    translations_ = &shell::translations();
+}
 
 void App::makeParticles() {
-    if (!particles_) particles_ = std::make_unique<eng::ParticleLibrary>(rt_.display(), audio_.get(), options_.particleSeed);
+    if (!particles_)
+        particles_ =
+            std::make_unique<eng::ParticleLibrary>(rt_.display(), audio_.get(), options_.particleSeed);
     Particles = particles_.get();
 }
 

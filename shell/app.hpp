@@ -21,6 +21,7 @@
 #include "engine/util/rng.hpp"
 #include "shell/i18n/store_config.hpp"
 #include "shell/i18n/translations.hpp"
+#include "shell/scene_scope.hpp"
 #include "shell/scenewright.hpp"
 
 namespace shell {
@@ -28,15 +29,15 @@ namespace shell {
 struct AppOptions {
     std::filesystem::path documentsFolder;  // where "settings.json" and "rating.data" live
     eng::DeviceInfo device;
-    std::optional<std::uint32_t> seed;      // the scenes' random seed; absent: the clock, in whole seconds
-    std::uint32_t particleSeed = 0x5eed;    // the particle library's own stream
+    std::optional<std::uint32_t> seed;    // the scenes' random seed; absent: the clock, in whole seconds
+    std::uint32_t particleSeed = 0x5eed;  // the particle library's own stream
     eng::AudioOutput audioOutput = eng::AudioOutput::Device;
     eng::LinkMode linkMode = eng::LinkMode::Open;
     StoreFlavour flavour = buildStoreFlavour();
 };
 
 class App {
-public:
+  public:
     App(eng::Runtime& runtime, AppOptions options);
     ~App();
     App(const App&) = delete;
@@ -56,20 +57,29 @@ public:
     const AppOptions& options() const { return options_; }
     SceneRegistry& registry() { return registry_; }
 
-    // --- State that start-up sets for the run ---
+    // --- State that start-up sets for the run; the scenes only read it ---
     const TranslationTable& translations() const { return *translations_; }
-    std::string language = "en";
-    StoreFlags flags;
-    StoreSettings storeSettings;
-    int textfactor = 0;
+    const std::string& language() const { return language_; }
+    const StoreFlags& flags() const { return flags_; }
+    const StoreSettings& storeSettings() const { return storeSettings_; }
+    int textfactor() const { return textfactor_; }
+    // The back-key flag: start-up's key listener raises it, and a scene may lower it.
     bool switchscene = false;
-    // The particle library (made by start-up; every puzzle scene uses it).
+    // The particle library (made by start-up; every puzzle scene uses it). Null once the app shuts down.
     eng::ParticleLibrary* Particles = nullptr;
-    // The scene manager (made by start-up).
+    // The scene manager (made by start-up). Null once the app shuts down.
     Scenewright* scenewright = nullptr;
 
     // The text of a key in the current language (the English key when the table lacks it).
-    std::string tr(std::string_view key) const { return translations_->text(key, language); }
+    std::string tr(std::string_view key) const { return translations_->text(key, language_); }
+
+    // --- What scenes leave behind ---
+    // Receives what a scene's scope had to remove when its module was unloaded. Default: the log.
+    using LeftoverSink = std::function<void(const Leftover&)>;
+    void setLeftoverSink(LeftoverSink sink) { leftoverSink_ = std::move(sink); }
+    void reportLeftover(const Leftover& leftover);
+    // True while the app tears down: scenes still loaded then go without a report.
+    bool shuttingDown() const { return shuttingDown_; }
 
     // --- Made by start-up, in its order ---
     void loadTranslations();
@@ -82,7 +92,8 @@ public:
 
     static constexpr const char* kSettingsBoxName = "settings";
 
-private:
+  private:
+    friend class Startup;
     void saveSettingsIfOpen();
 
     eng::Runtime& rt_;
@@ -100,6 +111,12 @@ private:
     std::unique_ptr<Scenewright> scenewright_;
     eng::HookHandle audioHook_, lifecycleHook_;
     bool settingsOpened_ = false;
+    std::string language_ = "en";
+    StoreFlags flags_;
+    StoreSettings storeSettings_;
+    int textfactor_ = 0;
+    LeftoverSink leftoverSink_;
+    bool shuttingDown_ = false;
 };
 
 }  // namespace shell

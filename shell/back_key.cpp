@@ -2,19 +2,30 @@
 
 namespace shell {
 
+BackKey::~BackKey() {
+    *alive_ = false;
+    for (const auto& t : flagTimers_) app_.runtime().cancelTimer(t);
+}
+
 bool BackKey::onKeyEvent(const eng::KeyEvent& event) {
     if (event.keyName != eng::kKeyBack || event.phase != eng::KeyPhase::Down) return false;
     if (app_.scenewright && app_.scenewright->isLoaded(kTitleScene)) {
         if (!exitDialogShown_) {
             exitDialogShown_ = true;
+            std::weak_ptr<bool> alive = alive_;
             app_.alerts().showAlert(kExitTitle, kExitMessage, {kExitNo, kExitYes},
-                                    [this](const eng::AlertEvent& e) { onExitChoice(e); });
+                                    [this, alive](const eng::AlertEvent& e) {
+                                        if (!alive.expired()) onExitChoice(e);
+                                    });
         }
         return true;
     }
     app_.switchscene = true;
     // Each press lowers the flag 350 ms after itself, whatever presses came in between.
-    app_.runtime().after(kSwitchsceneMs, [this](const eng::TimerEvent&) { resetSwitchscene(); });
+    eng::Timers& timers = app_.runtime().timers();
+    std::erase_if(flagTimers_, [&](const eng::TimerHandle& t) { return !timers.pending(t); });
+    flagTimers_.push_back(
+        app_.runtime().after(kSwitchsceneMs, [this](const eng::TimerEvent&) { resetSwitchscene(); }));
     return true;
 }
 

@@ -2,13 +2,16 @@
 // The device's back key. On the title screen it asks whether to leave the app; on every other screen it
 // raises `switchscene` for 350 ms, which the current scene's per-frame poll notices and leaves for the
 // title by itself.
+#include <memory>
+#include <vector>
+
 #include "engine/alert/alerts.hpp"
 #include "engine/core/input/keys.hpp"
 #include "shell/app.hpp"
+#include "shell/scene_names.hpp"
 
 namespace shell {
 
-inline constexpr const char* kTitleScene = "title";
 inline constexpr const char* kExitTitle = "Exit App";
 inline constexpr const char* kExitMessage = "Would you like to leave the app?";
 inline constexpr const char* kExitNo = "NO";
@@ -17,8 +20,12 @@ inline constexpr double kSwitchsceneMs = 350.0;
 inline constexpr int kExitYesButton = 2;
 
 class BackKey {
-public:
+  public:
     explicit BackKey(App& app) : app_(app) {}
+    // Its pending flag timers go with it, and an exit dialog still shown then answers to no one.
+    ~BackKey();
+    BackKey(const BackKey&) = delete;
+    BackKey& operator=(const BackKey&) = delete;
 
     // The app-wide key listener: true when it handled the event.
     bool onKeyEvent(const eng::KeyEvent& event);
@@ -28,10 +35,12 @@ public:
 
     bool exitDialogShown() const { return exitDialogShown_; }
 
-private:
+  private:
     App& app_;
     // One exit dialog at a time: presses while it shows do not stack more.
     bool exitDialogShown_ = false;
+    std::vector<eng::TimerHandle> flagTimers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace shell

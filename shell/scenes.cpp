@@ -1,10 +1,12 @@
 #include "shell/scenes.hpp"
 
+#include "shell/scene_names.hpp"
+
 namespace shell {
 
 void registerScenes(App& app) {
-    // The title, parents' and puzzle scenes register here as they are built; until then a change to
-    // one of them is reported by the scene manager.
+    // Each scene library adds its registration here as it is built; until then a change to one of
+    // its names is reported by the scene manager.
     (void)app;
 }
 

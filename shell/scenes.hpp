@@ -4,7 +4,7 @@
 
 namespace shell {
 
-// Registers every scene module of the game ("title", "credits2", "puzzle1" … "puzzle12") that exists.
+// Registers every scene module of the game that exists, under the names of shell/scene_names.hpp.
 void registerScenes(App& app);
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/util/log.hpp"
 
@@ -13,7 +14,9 @@ namespace {
 
 constexpr double kBlockerAlpha = 0.01;
 
-bool isText(const Value& v) { return std::holds_alternative<std::string>(v); }
+bool isText(const Value& v) {
+    return std::holds_alternative<std::string>(v);
+}
 
 // Runs a scene's code (load-time code, constructor, hook); false when it failed.
 template <class Fn>
@@ -43,6 +46,21 @@ std::string valueText(const Value& v) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, d);
     return std::string(buf, res.ptr);
+}
+
+void SceneRegistry::add(std::string name, SceneFactory factory) {
+    if (name.empty() || !factory) throw std::invalid_argument("a scene module needs a name and a factory");
+    if (factories_.count(name))
+        throw std::invalid_argument("the scene module '" + name + "' is registered twice");
+    factories_.emplace(std::move(name), std::move(factory));
+}
+
+void SceneRegistry::unloadAll() {
+    while (!loaded_.empty()) {
+        // Taken out first: a module's destructor may ask the registry what is loaded.
+        auto node = loaded_.extract(loaded_.begin());
+        node.mapped().reset();
+    }
 }
 
 SceneModule* SceneRegistry::instance(std::string_view name) const {
@@ -76,7 +94,9 @@ Scenewright::Scenewright(eng::Runtime& runtime, SceneRegistry& registry, ErrorRe
     rt_.touch().addTapListener(touchBlocker_, [](const eng::TapEvent&) { return true; });
 }
 
-Scenewright::~Scenewright() { *alive_ = false; }
+Scenewright::~Scenewright() {
+    *alive_ = false;
+}
 
 eng::Handle<eng::Group> Scenewright::makeView(double x, double y) {
     auto v = rt_.display().newGroup();
@@ -86,14 +106,17 @@ eng::Handle<eng::Group> Scenewright::makeView(double x, double y) {
 
 std::string& Scenewright::slotScene(Slot slot) {
     switch (slot) {
-        case kCurr: return currScene_;
-        case kPrev: return prevScene_;
-        default: return nextScene_;
+        case kCurr:
+            return currScene_;
+        case kPrev:
+            return prevScene_;
+        default:
+            return nextScene_;
     }
 }
 
-bool Scenewright::changeScene(const Value& name, const Value& effect, const Value& colour1, const Value& colour2,
-                              const Value& colour3) {
+bool Scenewright::changeScene(const Value& name, const Value& effect, const Value& colour1,
+                              const Value& colour2, const Value& colour3) {
     return change(nullptr, name, effect, colour1, colour2, colour3);
 }
 
@@ -180,7 +203,8 @@ void Scenewright::stageSweep(const std::string& scene, const eng::Handle<eng::Di
 }
 
 void Scenewright::restackViews() {
-    for (const auto& v : {views_[kCurr], views_[kPrev], views_[kNext], effectView_, fxView_}) root_->insert(v);
+    for (const auto& v : {views_[kCurr], views_[kPrev], views_[kNext], effectView_, fxView_})
+        root_->insert(v);
 }
 
 void Scenewright::parkNextView() {

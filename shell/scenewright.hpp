@@ -51,7 +51,7 @@ struct SceneScreen {
 
 // A loaded scene module. Its instance holds the module's own state; unloading destroys it.
 class SceneModule {
-public:
+  public:
     virtual ~SceneModule() = default;
     // False for a module without a constructor.
     virtual bool hasNew() const { return true; }
@@ -67,13 +67,19 @@ using SceneFactory = std::function<std::unique_ptr<SceneModule>()>;
 
 // The registry: every scene module by name, and the loaded instance of each loaded one.
 class SceneRegistry {
-public:
-    void add(std::string name, SceneFactory factory) { factories_[std::move(name)] = std::move(factory); }
-    bool registered(std::string_view name) const { return factories_.find(std::string(name)) != factories_.end(); }
+  public:
+    // Registers a module. A name registered twice is a mistake in the program, never a replacement:
+    // it throws std::invalid_argument (as does an empty name or factory).
+    void add(std::string name, SceneFactory factory);
+    bool registered(std::string_view name) const {
+        return factories_.find(std::string(name)) != factories_.end();
+    }
     bool isLoaded(std::string_view name) const { return loaded_.find(std::string(name)) != loaded_.end(); }
     SceneModule* instance(std::string_view name) const;
+    // Drops every loaded instance (the app's shutdown).
+    void unloadAll();
 
-private:
+  private:
     friend class Scenewright;
     std::map<std::string, SceneFactory> factories_;
     std::map<std::string, std::unique_ptr<SceneModule>> loaded_;
@@ -84,7 +90,7 @@ using ErrorReporter = std::function<void(const std::string& title, const std::st
                                          const std::string& button, std::function<void()> closed)>;
 
 class Scenewright {
-public:
+  public:
     Scenewright(eng::Runtime& runtime, SceneRegistry& registry, ErrorReporter reporter);
     ~Scenewright();
     Scenewright(const Scenewright&) = delete;
@@ -131,7 +137,7 @@ public:
     // The colour of the effect "fade" for its three arguments.
     static eng::Color fadeColor(const Value& c1, const Value& c2, const Value& c3);
 
-private:
+  private:
     enum Slot { kCurr = 0, kPrev = 1, kNext = 2 };
     bool change(const SceneParams* params, const Value& name, const Value& effect, const Value& c1,
                 const Value& c2, const Value& c3);

@@ -30,11 +30,11 @@ RatingServices ratingServices(App& app) {
 
 RatingContext ratingContext(App& app) {
     RatingContext c;
-    c.flags = app.flags;
-    c.settings = app.storeSettings;
+    c.flags = app.flags();
+    c.settings = app.storeSettings();
     c.platformIdentifier = app.device().platformIdentifier;
     c.platformVersion = app.device().platformVersion;
-    c.language = app.language;
+    c.language = app.language();
     c.table = &app.translations();
     return c;
 }
@@ -51,9 +51,9 @@ Startup::~Startup() {
 void Startup::resolveLanguage() {
     const eng::DeviceInfo& d = app_.device();
     const DeviceLocale locale{d.platformName, d.platformIdentifier, d.localeLanguage, d.localeIdentifier};
-    shell::resolveLanguage(app_.language, locale);
-    verifyTextLang(app_.language);
-    app_.text().setLanguage(app_.language);
+    shell::resolveLanguage(app_.language_, locale);
+    verifyTextLang(app_.language_);
+    app_.text().setLanguage(app_.language_);
 }
 
 void Startup::buildSplash() {
@@ -88,24 +88,25 @@ void Startup::run() {
     // 3–4. Translations and the language.
     app_.loadTranslations();
     resolveLanguage();
-    // 5. The splash.
-    buildSplash();
-    // 6. The face's timeline.
+    // 5–6. The splash and the face's timeline.
     std::weak_ptr<bool> alive = alive_;
-    rt.after(kFadeInFaceAt, [this, alive](const eng::TimerEvent&) {
-        if (!alive.expired()) fadeInFace();
-    });
-    for (double t : kBlinkTimes) {
-        rt.after(t, [this, alive](const eng::TimerEvent&) {
-            if (!alive.expired()) toggleBlink();
+    if (options_.splash) {
+        buildSplash();
+        rt.after(kFadeInFaceAt, [this, alive](const eng::TimerEvent&) {
+            if (!alive.expired()) fadeInFace();
         });
+        for (double t : kBlinkTimes) {
+            rt.after(t, [this, alive](const eng::TimerEvent&) {
+                if (!alive.expired()) toggleBlink();
+            });
+        }
     }
     // 7. The scene manager, the key-value storage (opened below) and the particle library.
     app_.makeSceneManager();
     app_.makeParticles();
     // 8–9. Store flavour and the text nudge.
-    app_.flags = storeFlagsFor(app_.options().flavour);
-    app_.textfactor = kTextFactor;
+    app_.flags_ = storeFlagsFor(app_.options().flavour);
+    app_.textfactor_ = kTextFactor;
     // 10. The scenes' random numbers: seeded with the time in whole seconds, two draws dropped.
     app_.random().seed(app_.options().seed.value_or(eng::clockSeed()));
     app_.random().random();
@@ -116,14 +117,16 @@ void Startup::run() {
     box.save();
     // 12–13. The back key.
     app_.switchscene = false;
-    const StoreFlags& f = app_.flags;
+    const StoreFlags& f = app_.flags_;
     if (f.amazonapp || f.nookapp || f.googleapp || f.otherapp || f.samsungapp || f.windowsapp) {
         keyListener_ = rt.addKeyListener([this](const eng::KeyEvent& e) { return backKey_.onKeyEvent(e); });
     }
     // 14. The hand-over.
-    rt.after(kHandOverAt, [this, alive](const eng::TimerEvent&) {
-        if (!alive.expired()) handOver();
-    });
+    if (options_.splash) {
+        rt.after(kHandOverAt, [this, alive](const eng::TimerEvent&) {
+            if (!alive.expired()) handOver();
+        });
+    }
 }
 
 void Startup::fadeInFace() {

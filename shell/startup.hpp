@@ -25,10 +25,13 @@ inline constexpr int kTextFactor = 5;
 struct StartupOptions {
     // Start-up switches the engine's log off for the whole run; tests keep theirs.
     bool silenceLog = true;
+    // Without the splash (tests that go straight to a scene) start-up prepares everything the scenes
+    // share, and the scene manager's root view stays on the stage; no rating check, no hand-over.
+    bool splash = true;
 };
 
 class Startup {
-public:
+  public:
     explicit Startup(App& app, StartupOptions options = {});
     ~Startup();
 
@@ -47,7 +50,7 @@ public:
     eng::SoundHandle blinkSound;
     bool eyesAreOpen = true;
 
-private:
+  private:
     void resolveLanguage();
     void buildSplash();
 

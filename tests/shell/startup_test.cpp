@@ -90,9 +90,9 @@ TEST(Startup, FreshDocumentsFolderGetsTheDefaultsSavedOnce) {
     EXPECT_EQ(box.getNumber("margin"), 40.0);
     EXPECT_EQ(box.entries().size(), 9u);
     // Globals of the run.
-    EXPECT_TRUE(launch.app->flags.googleapp);
-    EXPECT_FALSE(launch.app->flags.appleapp || launch.app->flags.otherapp || launch.app->flags.nookapp);
-    EXPECT_EQ(launch.app->textfactor, 5);
+    EXPECT_TRUE(launch.app->flags().googleapp);
+    EXPECT_FALSE(launch.app->flags().appleapp || launch.app->flags().otherapp || launch.app->flags().nookapp);
+    EXPECT_EQ(launch.app->textfactor(), 5);
     EXPECT_FALSE(launch.app->switchscene);
     EXPECT_NE(launch.app->Particles, nullptr);
     EXPECT_NE(launch.app->scenewright, nullptr);
@@ -337,7 +337,7 @@ TEST(RatingPrompt, ThirdLaunchAsksInTheGamesLanguage) {
         EXPECT_EQ(readFile(docs.path() / "rating.data"), std::to_string(n));
     }
     Launch third(docs.path(), french);
-    EXPECT_EQ(third.app->language, "fr");
+    EXPECT_EQ(third.app->language(), "fr");
     third.untilHandOverDone();
     auto shown = third.app->alerts().shown();
     ASSERT_TRUE(shown);

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-const char* keyPhaseName(KeyPhase phase) { return phase == KeyPhase::Down ? kKeyDown : kKeyUp; }
+const char* keyPhaseName(KeyPhase phase) {
+    return phase == KeyPhase::Down ? kKeyDown : kKeyUp;
+}
 
 KeyListenerHandle KeyInput::addKeyListener(KeyFn fn) {
     if (!fn) return {};
@@ -14,10 +16,16 @@ KeyListenerHandle KeyInput::addKeyListener(KeyFn fn) {
 }
 
 bool KeyInput::removeKeyListener(const KeyListenerHandle& handle) {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Slot& s) { return s.id == handle.id; });
+    auto it =
+        std::find_if(listeners_.begin(), listeners_.end(), [&](const Slot& s) { return s.id == handle.id; });
     if (it == listeners_.end()) return false;
     listeners_.erase(it);
     return true;
+}
+
+bool KeyInput::contains(const KeyListenerHandle& handle) const {
+    return handle.id != 0 && std::any_of(listeners_.begin(), listeners_.end(),
+                                         [&](const Slot& s) { return s.id == handle.id; });
 }
 
 bool KeyInput::dispatch(const KeyEvent& event) {

@@ -34,15 +34,16 @@ struct KeyListenerHandle {
 };
 
 class KeyInput {
-public:
+  public:
     KeyListenerHandle addKeyListener(KeyFn fn);
     bool removeKeyListener(const KeyListenerHandle& handle);
+    bool contains(const KeyListenerHandle& handle) const;
     std::size_t listenerCount() const { return listeners_.size(); }
 
     // Engine use: calls every listener; true when any handled the event.
     bool dispatch(const KeyEvent& event);
 
-private:
+  private:
     struct Slot {
         std::uint64_t id;
         std::shared_ptr<KeyFn> fn;
