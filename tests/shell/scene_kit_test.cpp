@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/box_test.hpp"
 #include "shell/game_scene.hpp"
 #include "shell/scene_names.hpp"
 #include "tests/support/game_fixture.hpp"
@@ -350,6 +351,28 @@ TEST(SceneKit, PuzzleSceneNames) {
     const auto& all = shell::allSceneNames();
     EXPECT_EQ(all.front(), "title");
     EXPECT_EQ(std::count(all.begin(), all.end(), "credits2presound"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The box of the puzzle's back arrow: 63 × 64 around (443, 295), drawn at 0.7.
+TEST(SceneKit, PointInObjectTakesTheUnscaledBoxWithItsEdges) {
+    eng::test::Harness h;
+    auto r = h.display().newRect(nullptr, 0, 0, 63, 64);
+    r->setPosition(443, 295);
+    r->setScale(0.7, 0.7);
+    struct Case {
+        double x, y;
+        bool in;
+    };
+    const Case cases[] = {{443, 295, true},    {411.5, 263, true},  {474.5, 327, true},  {411.4, 295, false},
+                          {474.6, 295, false}, {443, 262.9, false}, {443, 327.1, false}, {420, 270, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::pointInObject(eng::Handle<eng::Rect>(r), c.x, c.y), c.in) << c.x << "," << c.y;
+    EXPECT_FALSE(shell::pointInObject(eng::Handle<eng::Rect>(), 443, 295));
+    EXPECT_TRUE(shell::alwaysInObject(eng::Handle<eng::Rect>(r), -1000, 1000));
 }
 
 }  // namespace
