@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: play test build deps configure assets bench clean
+.PHONY: play test build deps configure assets bench goldens clean
 
 play: build
 	cd $(BUILD) && ./sablewing
@@ -18,6 +18,10 @@ configure: deps
 
 deps:
 	@tools/install-deps.sh
+
+# Draws every golden picture anew into tests/golden/; look at them (git diff) before committing.
+goldens: build
+	SABLEWING_UPDATE_GOLDENS=1 ctest --preset $(PRESET) -R Golden
 
 assets: configure
 	cmake --build --preset $(PRESET) --target contact_sheet
