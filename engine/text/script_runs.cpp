@@ -1,47 +1,30 @@
 #include "engine/text/script_runs.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include <fribidi.h>
+#include <hb.h>
 
 namespace eng {
 
-namespace {
-
-bool in(char32_t cp, char32_t lo, char32_t hi) { return cp >= lo && cp <= hi; }
-
-}  // namespace
-
 Script scriptOf(char32_t cp) {
-    if (cp < 0x80) {
-        if (in(cp, 'A', 'Z') || in(cp, 'a', 'z')) return Script::Latin;
-        return Script::Common;
+    static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
+    switch (hb_unicode_script(unicode, cp)) {
+        case HB_SCRIPT_COMMON: return Script::Common;
+        case HB_SCRIPT_INHERITED: return Script::Inherited;
+        case HB_SCRIPT_LATIN: return Script::Latin;
+        case HB_SCRIPT_GREEK: return Script::Greek;
+        case HB_SCRIPT_CYRILLIC: return Script::Cyrillic;
+        case HB_SCRIPT_ARABIC: return Script::Arabic;
+        case HB_SCRIPT_HANGUL: return Script::Hangul;
+        // One face draws them all, and Japanese mixes them within a word.
+        case HB_SCRIPT_HAN:
+        case HB_SCRIPT_HIRAGANA:
+        case HB_SCRIPT_KATAKANA:
+        case HB_SCRIPT_BOPOMOFO: return Script::Han;
+        default: return Script::Other;
     }
-    if (cp < 0x0300) {
-        if (cp == 0xAA || cp == 0xBA) return Script::Latin;
-        if (cp == 0xD7 || cp == 0xF7) return Script::Common;
-        if (in(cp, 0xC0, 0x24F)) return Script::Latin;
-        if (in(cp, 0x250, 0x2AF)) return Script::Latin;  // IPA extensions
-        return Script::Common;
-    }
-    if (in(cp, 0x0300, 0x036F)) return Script::Inherited;
-    if (in(cp, 0x0370, 0x03FF) || in(cp, 0x1F00, 0x1FFF)) return Script::Greek;
-    if (in(cp, 0x0400, 0x052F) || in(cp, 0x1C80, 0x1C8F) || in(cp, 0x2DE0, 0x2DFF) || in(cp, 0xA640, 0xA69F))
-        return Script::Cyrillic;
-    if (in(cp, 0x064B, 0x065F) || cp == 0x0670) return Script::Inherited;  // Arabic vowel marks
-    if (in(cp, 0x0600, 0x06FF) || in(cp, 0x0750, 0x077F) || in(cp, 0x08A0, 0x08FF) || in(cp, 0xFB50, 0xFDFF) ||
-        in(cp, 0xFE70, 0xFEFF))
-        return cp == 0xFEFF ? Script::Common : Script::Arabic;
-    if (in(cp, 0x1100, 0x11FF) || in(cp, 0x3130, 0x318F) || in(cp, 0xA960, 0xA97F) || in(cp, 0xAC00, 0xD7FF))
-        return Script::Hangul;
-    if (in(cp, 0x1E00, 0x1EFF) || in(cp, 0x2C60, 0x2C7F) || in(cp, 0xA720, 0xA7FF)) return Script::Latin;
-    if (in(cp, 0x200C, 0x200D) || in(cp, 0xFE00, 0xFE0F) || in(cp, 0x3099, 0x309A)) return Script::Inherited;
-    if (in(cp, 0x2E80, 0x2FDF) || in(cp, 0x3000, 0x33FF) || in(cp, 0x3400, 0x4DBF) || in(cp, 0x4E00, 0x9FFF) ||
-        in(cp, 0xF900, 0xFAFF) || in(cp, 0xFE30, 0xFE4F) || in(cp, 0xFF00, 0xFFEF) || in(cp, 0x20000, 0x3FFFF))
-        return Script::Han;
-    if (in(cp, 0x2000, 0x2BFF) || in(cp, 0xFE50, 0xFE6F) || in(cp, 0xFFF0, 0xFFFF) || in(cp, 0x1F000, 0x1FAFF))
-        return Script::Common;
-    return Script::Other;
 }
 
 const char* scriptTag(Script script) {
@@ -96,36 +79,43 @@ std::vector<Script> resolvedScripts(std::u32string_view line, const std::vector<
     for (std::size_t i = 0; i < n; ++i) {
         if (s[i] == Script::Inherited) s[i] = i > 0 ? s[i - 1] : Script::Common;
     }
-    auto level = [&](std::size_t i) { return i < levels.size() ? levels[i] : 0; };
-    // Nearest strong code point before and after each position.
+    constexpr int levelCount = 128;  // bidi levels never exceed 125
+    auto level = [&](std::size_t i) {
+        return i < levels.size() ? std::clamp(levels[i], 0, levelCount - 1) : 0;
+    };
+    // Nearest strong code point before and after each position: of any level, and of its own level.
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::vector<std::size_t> prev(n, none);
     std::vector<std::size_t> next(n, none);
+    std::vector<std::size_t> prevSame(n, none);
+    std::vector<std::size_t> nextSame(n, none);
+    std::array<std::size_t, levelCount> lastAt{};
+    lastAt.fill(none);
     for (std::size_t i = 0, last = none; i < n; ++i) {
         prev[i] = last;
-        if (s[i] != Script::Common) last = i;
+        prevSame[i] = lastAt[level(i)];
+        if (s[i] != Script::Common) last = lastAt[level(i)] = i;
     }
+    lastAt.fill(none);
     for (std::size_t i = n, last = none; i-- > 0;) {
         next[i] = last;
-        if (s[i] != Script::Common) last = i;
+        nextSame[i] = lastAt[level(i)];
+        if (s[i] != Script::Common) last = lastAt[level(i)] = i;
     }
-    // Common code points join a neighbour of their own level, the one before first; else the one before,
-    // else the one after; a line of nothing but common characters is Latin.
+    // Common code points join a neighbour of their own level, the one before first (an Arabic question
+    // mark after a Latin name stays Arabic); else the one before, else the one after; a line of nothing
+    // but common characters is Latin.
     std::vector<Script> out = s;
     for (std::size_t i = 0; i < n; ++i) {
         if (s[i] != Script::Common) continue;
-        const std::size_t p = prev[i];
-        const std::size_t q = next[i];
-        if (p != none && level(p) == level(i))
-            out[i] = s[p];
-        else if (q != none && level(q) == level(i))
-            out[i] = s[q];
-        else if (p != none)
-            out[i] = s[p];
-        else if (q != none)
-            out[i] = s[q];
-        else
-            out[i] = Script::Latin;
+        std::size_t from = none;
+        for (std::size_t candidate : {prevSame[i], nextSame[i], prev[i], next[i]}) {
+            if (candidate != none) {
+                from = candidate;
+                break;
+            }
+        }
+        out[i] = from != none ? s[from] : Script::Latin;
     }
     return out;
 }

@@ -16,10 +16,11 @@ enum class Script {
     Cyrillic,
     Arabic,
     Hangul,
-    Han,        // Han ideographs, kana, bopomofo, CJK punctuation and full-width forms
-    Other,      // any other script; gets a face by glyph coverage alone
+    Han,    // Han ideographs, kana and bopomofo
+    Other,  // any other script; gets a face by glyph coverage alone
 };
 
+// The script of a code point, from HarfBuzz's Unicode data.
 Script scriptOf(char32_t cp);
 
 // The four-letter script tag the shaper is given for a run of this script.

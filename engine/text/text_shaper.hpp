@@ -68,9 +68,12 @@ public:
     // Width in content units of one line.
     double lineWidth(std::string_view utf8, std::string_view font, double size, double pixelsPerUnit);
 
-    // Breaks a text into lines no wider than maxWidth content units: at spaces, and between any two
-    // characters of Han, kana or Hangul text; a word wider than the line is cut where it must be.
-    // "\n" always breaks. Returns at least one line.
+    // Breaks a text into lines no wider than maxWidth content units, each filled as far as it goes, where
+    // the Unicode line breaking rules allow in the fonts' language (see line_breaks.hpp): at spaces and
+    // hyphens, between most Han, kana and Hangul characters but never before closing punctuation or a
+    // small kana. A word wider than the line is cut between characters, never before a mark. A line feed
+    // (or CR LF, or another line separator) always breaks. Blanks at the ends of lines are dropped.
+    // Returns at least one line.
     std::vector<std::string> wrap(std::string_view utf8, std::string_view font, double size, double maxWidth,
                                   double pixelsPerUnit);
 

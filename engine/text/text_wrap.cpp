@@ -1,6 +1,8 @@
-// Breaking a text into lines of a given width (alert messages).
+// Breaking a text into lines of a given width (alert messages): at the break opportunities of the Unicode
+// line breaking rules, filling each line as far as it goes.
 #include <string>
 
+#include "engine/text/line_breaks.hpp"
 #include "engine/text/text_shaper.hpp"
 #include "engine/text/utf8.hpp"
 
@@ -8,103 +10,71 @@ namespace eng {
 
 namespace {
 
-bool isSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x3000; }
-
-// Closing punctuation and marks that never begin a line.
-bool noBreakBefore(char32_t cp) {
-    switch (cp) {
-        case U'!': case U'?': case U',': case U'.': case U':': case U';': case U')': case U']':
-        case 0x3001: case 0x3002: case 0x300D: case 0x300F: case 0x3011: case 0x3009: case 0x300B:
-        case 0x30FC: case 0xFF01: case 0xFF09: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B:
-        case 0xFF1F: case 0x061F: case 0x060C: case 0x061B:
-            return true;
-        default:
-            return false;
-    }
+bool vanishesAtEdge(char32_t cp) {
+    return isLineEdgeBlank(cp) || isLineSeparator(cp);
 }
 
-// Han and kana may break between any two characters (but not before closing punctuation).
-bool breaksAnywhere(char32_t cp) { return scriptOf(cp) == Script::Han && !noBreakBefore(cp); }
-
-std::u32string trimmed(const std::u32string& s) {
+std::u32string_view trimmed(std::u32string_view s) {
     std::size_t b = 0;
     std::size_t e = s.size();
-    while (b < e && isSpace(s[b])) ++b;
-    while (e > b && isSpace(s[e - 1])) --e;
+    while (b < e && vanishesAtEdge(s[b])) ++b;
+    while (e > b && vanishesAtEdge(s[e - 1])) --e;
     return s.substr(b, e - b);
-}
-
-// Cuts a paragraph into pieces that end at a break opportunity: after spaces, or before/after a character
-// that breaks anywhere.
-std::vector<std::u32string> segments(const std::u32string& para) {
-    std::vector<std::u32string> out;
-    std::u32string cur;
-    for (std::size_t i = 0; i < para.size(); ++i) {
-        const char32_t cp = para[i];
-        if (!cur.empty() && breaksAnywhere(cp) && !isSpace(cur.back())) {
-            out.push_back(cur);
-            cur.clear();
-        }
-        cur.push_back(cp);
-        const bool hasNext = i + 1 < para.size();
-        const bool nextIsSpace = hasNext && isSpace(para[i + 1]);
-        const bool nextHolds = hasNext && noBreakBefore(para[i + 1]);
-        if ((isSpace(cp) && !nextIsSpace) || (breaksAnywhere(cp) && !nextHolds)) {
-            out.push_back(cur);
-            cur.clear();
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
 }
 
 }  // namespace
 
 std::vector<std::string> TextShaper::wrap(std::string_view utf8, std::string_view font, double size,
                                           double maxWidth, double pixelsPerUnit) {
+    const std::u32string text = decodeUtf8(utf8);
+    const std::vector<LineBreak> breaks = lineBreaks(text, fonts_.language());
     std::vector<std::string> lines;
-    auto fits = [&](const std::u32string& s) {
+    std::u32string line;
+    auto fits = [&](std::u32string_view s) {
         return lineWidth(encodeUtf8(trimmed(s)), font, size, pixelsPerUnit) <= maxWidth;
     };
-    std::u32string para;
-    auto flushParagraph = [&]() {
-        std::u32string line;
-        for (const std::u32string& seg : segments(para)) {
-            if (fits(line + seg)) {
-                line += seg;
-                continue;
-            }
-            if (!trimmed(line).empty()) {
-                lines.push_back(encodeUtf8(trimmed(line)));
-                line.clear();
-            }
-            if (fits(seg)) {
-                line = seg;
-                continue;
-            }
-            // A word wider than the line: cut it where it must be, keeping at least one character a line.
-            for (char32_t cp : seg) {
-                std::u32string next = line;
-                next.push_back(cp);
-                if (!line.empty() && !fits(next)) {
-                    lines.push_back(encodeUtf8(trimmed(line)));
-                    line.clear();
-                    if (isSpace(cp)) continue;
-                }
-                line.push_back(cp);
-            }
-        }
+    auto endLine = [&]() {
         lines.push_back(encodeUtf8(trimmed(line)));
-        para.clear();
+        line.clear();
     };
-    for (char32_t cp : decodeUtf8(utf8)) {
-        if (cp == U'\n') {
-            flushParagraph();
-        } else if (cp != U'\r') {
-            para.push_back(cp);
+    // One piece that holds together: on this line if it fits, else on the next; a piece wider than a whole
+    // line is cut between characters (never before a mark), at least one character a line.
+    auto place = [&](std::u32string_view piece) {
+        std::u32string joined = line;
+        joined += piece;
+        if (fits(joined)) {
+            line = std::move(joined);
+            return;
         }
+        if (!trimmed(line).empty()) endLine();
+        line.clear();
+        if (fits(piece)) {
+            line = piece;
+            return;
+        }
+        std::size_t i = 0;
+        while (i < piece.size()) {
+            std::size_t j = i + 1;
+            while (j < piece.size() && continuesCluster(piece[j - 1], piece[j])) ++j;
+            const std::u32string_view cluster = piece.substr(i, j - i);
+            i = j;
+            if (!trimmed(line).empty()) {
+                joined = line;
+                joined += cluster;
+                if (!fits(joined)) endLine();
+            }
+            line += cluster;
+        }
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (breaks[i] == LineBreak::None) continue;
+        place(std::u32string_view(text).substr(start, i + 1 - start));
+        start = i + 1;
+        // A line feed (or another separator) ends the line; one at the very end leaves an empty line after.
+        if (breaks[i] == LineBreak::Must && isLineSeparator(text[i])) endLine();
     }
-    flushParagraph();
+    endLine();
     return lines;
 }
 

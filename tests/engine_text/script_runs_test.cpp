@@ -46,6 +46,33 @@ TEST(ScriptRuns, LinesCutIntoRunsAndOrderedForDisplay) {
          "لمدة 3 ثوانٍ",
          {{"لمدة ", Script::Arabic, true}, {"3", Script::Arabic, false}, {" ثوانٍ", Script::Arabic, true}},
          {2, 1, 0}},
+        {"an Arabic comma after a Latin name stays Arabic",
+         "الإعدادات، Sablewing، تشغيل",
+         {{"الإعدادات، ", Script::Arabic, true},
+          {"Sablewing", Script::Latin, false},
+          {"، تشغيل", Script::Arabic, true}},
+         {2, 1, 0}},
+        {"CJK punctuation joins the Han before it; the Latin name its own",
+         "制作：Hollentor",
+         {{"制作：", Script::Han, false}, {"Hollentor", Script::Latin, false}},
+         {0, 1}},
+        {"brackets and digits around kana join them",
+         "「パズル」3つ",
+         {{"「パズル」3つ", Script::Han, false}},
+         {0}},
+        {"a combining accent stays with its letter",
+         "Cafe\u0301 Привет",
+         {{"Cafe\u0301 ", Script::Latin, false}, {"Привет", Script::Cyrillic, false}},
+         {0, 1}},
+        {"nothing but digits and punctuation is Latin",
+         "12:30 - 3!",
+         {{"12:30 - 3!", Script::Latin, false}},
+         {0}},
+        {"a replacement character for bad bytes joins its word",
+         "ab\xFFxy",
+         {{"ab\uFFFDxy", Script::Latin, false}},
+         {0}},
+        {"an empty line has no runs", "", {}, {}},
         {"a Latin line with an Arabic word keeps the Latin order",
          "Hello مرحبا world",
          {{"Hello ", Script::Latin, false}, {"مرحبا", Script::Arabic, true}, {" world", Script::Latin, false}},
@@ -63,6 +90,23 @@ TEST(ScriptRuns, LinesCutIntoRunsAndOrderedForDisplay) {
             EXPECT_EQ(runs[i].rightToLeft(), std::get<2>(c.runs[i]));
         }
         EXPECT_EQ(eng::visualOrder(runs), c.visual);
+    }
+}
+
+TEST(ScriptRuns, ScriptOfEachCodePoint) {
+    const std::vector<std::pair<std::u32string, Script>> cases = {
+        {U"Aé\u1EA0\uFF21", Script::Latin},  // with diacritics, full width
+        {U"Ωά", Script::Greek},
+        {U"ЖёѢ", Script::Cyrillic},
+        {U"بؠ\uFEFB", Script::Arabic},  // and a presentation form
+        {U"가\u1100\u3131", Script::Hangul},  // syllable, jamo, compatibility jamo
+        {U"漢\U00020000あアｱㄅ", Script::Han},  // with kana, half-width kana and bopomofo
+        {U"3 ?。\u3000？ー؟،\uFFFD\U0001F600", Script::Common},
+        {U"\u0301\u064E\u3099\u200D\uFE0F", Script::Inherited},
+        {U"אกअ\u0378", Script::Other},  // Hebrew, Thai, Devanagari, unassigned
+    };
+    for (const auto& [cps, script] : cases) {
+        for (char32_t cp : cps) EXPECT_EQ(eng::scriptOf(cp), script) << std::hex << unsigned(cp);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include <SDL_ttf.h>
 
 #include "engine/text/font_library.hpp"
+#include "engine/text/line_breaks.hpp"
 #include "engine/text/text_shaper.hpp"
+#include "engine/text/utf8.hpp"
 #include "engine/util/log.hpp"
 #include "tests/engine_text/text_samples.hpp"
 
@@ -267,14 +270,22 @@ TEST_F(TextShaperTest, WrapKeepsLinesWithinTheWidth) {
         std::string text;
         double width;
         std::size_t minLines;
+        bool cutsWords;  // a word wider than the line: lines may start where no break is allowed
     };
     const std::vector<Case> cases = {
-        {"en", "Please support us and encourage continued updates by rating it on the app store", 200, 3},
-        {"ja", "このアプリを評価して、継続的なアップデートを応援してください", 150, 3},
-        {"ar", "يرجى دعمنا وتشجيع التحديثات المستمرة من خلال تقييم اللعبة في المتجر", 150, 3},
-        {"de", "Donaudampfschifffahrtsgesellschaftskapitänsmütze", 100, 2},
-        {"en", "One\nTwo", 400, 2},
-        {"en", "", 100, 1},
+        {"en", "Please support us and encourage continued updates by rating it on the app store", 200, 3,
+         false},
+        {"ja", "このアプリを評価して、継続的なアップデートを応援してください", 150, 3, false},
+        {"ja", "3秒間押し続けてください。設定、パズル、背景：オン。ちょっと待ってね！", 90, 4, false},
+        {"zh-Hans", "按住 3 秒。拼图设置，背景：开，关。请给我们评分，支持我们继续更新。", 100, 4, false},
+        {"zh-Hant", "按住 3 秒。拼圖設定，背景：開，關。請給我們評分，支持我們繼續更新。", 100, 4, false},
+        {"ko", "3초 동안 누르세요. 퍼즐 설정, 배경: 켜기, 끄기. 앱을 평가해 주세요!", 110, 3, false},
+        {"ar", "يرجى دعمنا وتشجيع التحديثات المستمرة من خلال تقييم اللعبة في المتجر", 150, 3, false},
+        {"ar", "هل تستمتع بـ Sablewing؟ اضغط مع الاستمرار لمدة 3 ثوانٍ", 120, 2, false},
+        {"fr", "Arrière-plan : œuvre, garçon, Noël, île, où, à, ê", 90, 3, false},
+        {"de", "Donaudampfschifffahrtsgesellschaftskapitänsmütze", 100, 2, true},
+        {"en", "Full credits at: https://example.org/about?id=42&x=1", 90, 2, true},
+        {"en", "One\nTwo", 400, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -284,6 +295,7 @@ TEST_F(TextShaperTest, WrapKeepsLinesWithinTheWidth) {
         std::string joined;
         for (const std::string& l : lines) {
             EXPECT_LE(shaper->lineWidth(l, eng::systemFont, 14, 2), c.width);
+            EXPECT_FALSE(l.empty());
             joined += l;
         }
         // Only spaces and line ends are dropped at the breaks.
@@ -291,6 +303,34 @@ TEST_F(TextShaperTest, WrapKeepsLinesWithinTheWidth) {
         std::erase_if(expected, [](char ch) { return ch == ' ' || ch == '\n'; });
         std::erase_if(joined, [](char ch) { return ch == ' '; });
         EXPECT_EQ(joined, expected);
+
+        // Each line starts where the rules allow a break, and holds as much as fits: the next line's first
+        // unbreakable piece would have made it too wide.
+        const std::u32string text = eng::decodeUtf8(c.text);
+        const std::vector<eng::LineBreak> breaks = eng::lineBreaks(text, c.language);
+        std::size_t pos = 0;
+        std::size_t previousStart = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            SCOPED_TRACE(lines[k]);
+            bool newParagraph = k == 0;
+            while (pos < text.size() && (text[pos] == U' ' || text[pos] == U'\n'))
+                newParagraph |= text[pos++] == U'\n';
+            const std::u32string line = eng::decodeUtf8(lines[k]);
+            ASSERT_EQ(text.substr(pos, line.size()), line);
+            if (k > 0 && !newParagraph) {
+                if (!c.cutsWords) {
+                    EXPECT_NE(breaks[pos - 1], eng::LineBreak::None) << "a line starts where no break is";
+                }
+                std::size_t end = pos;
+                while (end < text.size() && breaks[end] == eng::LineBreak::None) ++end;
+                const std::string longer =
+                    eng::encodeUtf8(text.substr(previousStart, end + 1 - previousStart));
+                EXPECT_GT(shaper->lineWidth(longer, eng::systemFont, 14, 2), c.width)
+                    << "the line before could take more";
+            }
+            previousStart = pos;
+            pos += line.size();
+        }
     }
     // Closing punctuation stays at the end of the line it closes.
     lib->setLanguage("ja");
@@ -299,6 +339,100 @@ TEST_F(TextShaperTest, WrapKeepsLinesWithinTheWidth) {
             EXPECT_NE(l.rfind("。", 0), 0u) << l;
             EXPECT_NE(l.rfind("、", 0), 0u) << l;
         }
+    }
+}
+
+TEST_F(TextShaperTest, WrapBreaksWhereEachLanguageAllows) {
+    // The width is that of `fits` and a little more, so the first line ends at the last break within it.
+    struct Case {
+        const char* name;
+        std::string language;
+        std::string text;
+        std::string fits;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"latin at the last space that fits",
+         "en",
+         "Hold for three seconds",
+         "Hold for three secon",
+         {"Hold for three", "seconds"}},
+        {"after a hyphen", "fr", "Arrière-plan", "Arrière-pl", {"Arrière-", "plan"}},
+        {"japanese between characters",
+         "ja",
+         "押し続けてください",
+         "押し続け",
+         {"押し続け", "てくださ", "い"}},
+        {"japanese: 。 pulls the character before it to the next line",
+         "ja",
+         "押し続けてください。設定",
+         "押し続けてください",
+         {"押し続けてくださ", "い。設定"}},
+        {"japanese: a small kana never starts a line",
+         "ja",
+         "ねえ、ちょっと",
+         "ねえ、ち",
+         {"ねえ、", "ちょっと"}},
+        {"chinese: ， stays on its line", "zh-Hans", "拼图设置，背景", "拼图设置", {"拼图设", "置，背景"}},
+        {"chinese: at a space or between characters",
+         "zh-Hans",
+         "按住 3 秒。拼图",
+         "按住 3 秒",
+         {"按住 3", "秒。拼图"}},
+        {"chinese closing quotes end a line", "zh-Hans", "“拼图”设置好了", "“拼图”", {"“拼图”", "设置好了"}},
+        {"korean between syllables", "ko", "퍼즐설정을누르세요", "퍼즐설정을", {"퍼즐설정을", "누르세요"}},
+        {"korean: the full stop stays", "ko", "누르세요. 퍼즐", "누르세요", {"누르세", "요. 퍼즐"}},
+        {"arabic at spaces", "ar", "اضغط مع الاستمرار", "اضغط مع", {"اضغط مع", "الاستمرار"}},
+        {"a word wider than the line is cut",
+         "de",
+         "Donaudampfschiff",
+         "Donau",
+         {"Donau", "dampf", "schiff"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lib->setLanguage(c.language);
+        const double width = shaper->lineWidth(c.fits, eng::systemFont, 14, 2) + 0.25;
+        EXPECT_EQ(shaper->wrap(c.text, eng::systemFont, 14, width, 2), c.lines);
+    }
+}
+
+TEST_F(TextShaperTest, WrapOddTextsAndWidths) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        Lines lines;
+    };
+    const double wide = 1000;
+    const std::vector<Case> cases = {
+        {"empty text: one empty line", "", wide, {""}},
+        {"only spaces: one empty line", "   ", wide, {""}},
+        {"spaces at the ends are dropped", "  Hello  world  ", wide, {"Hello  world"}},
+        {"a final line feed leaves an empty line", "One\n", wide, {"One", ""}},
+        {"empty lines between line feeds stay", "A\n\nB", wide, {"A", "", "B"}},
+        {"CR LF is one break", "A\r\nB", wide, {"A", "B"}},
+        {"a line separator breaks", "A\u2028B", wide, {"A", "B"}},
+        {"bad bytes draw as replacement characters", "ab\xFF\xFE cd", wide, {"ab\uFFFD\uFFFD cd"}},
+        {"a cut truncated sequence at the end", "ab \xE2\x82", wide, {"ab \uFFFD\uFFFD"}},
+        {"no width: one character a line", "abc", 0, {"a", "b", "c"}},
+        {"negative width likewise", "漢字", -10, {"漢", "字"}},
+        {"not a number likewise", "a b", std::nan(""), {"a", "b"}},
+        {"infinite width: one line",
+         "Hold for three seconds",
+         std::numeric_limits<double>::infinity(),
+         {"Hold for three seconds"}},
+        {"marks stay on their letter when a word is cut",
+         "e\u0301e\u0301e\u0301",
+         0,
+         {"e\u0301", "e\u0301", "e\u0301"}},
+        {"arabic vowel marks stay on their letter", "بَبَ", 0, {"بَ", "بَ"}},
+    };
+    lib->setLanguage("en");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shaper->wrap(c.text, eng::systemFont, 14, c.width, 2), c.lines);
     }
 }
 
