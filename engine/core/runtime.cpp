@@ -56,6 +56,7 @@ void Runtime::step() {
     }
     display_->advanceSprites(timeMs());
     if (settings_.drawEveryFrame) render();
+    display_->endIteration();
 }
 
 void Runtime::render() {

@@ -144,7 +144,7 @@ TEST_F(CoreTest, NestedTransformsComposeAndBoundsFollow) {
     EXPECT_NEAR((b.yMin + b.yMax) / 2, 120, 1e-9);
     EXPECT_NEAR(b.width(), 4, 1e-9);
     EXPECT_NEAR(b.height(), 8, 1e-9);
-    EXPECT_EQ(r->width(), 4);  // the created size, never the shown one
+    EXPECT_EQ(r->width(), 4);          // the created size, never the shown one
     EXPECT_NEAR(g->width(), 4, 1e-9);  // a group measures its content in its own coordinates
     EXPECT_NEAR(g->height(), 2, 1e-9);
     const Bounds gb = g->contentBounds();
@@ -219,14 +219,22 @@ TEST_F(CoreTest, ImageFilesFollowTheScaleWithFallback) {
         {1440, 960, "both.png", "both@4x.png"},
         {1440, 960, "no4x.png", "no4x@2x.png"},  // @4x missing: the next lower one
         {1440, 960, "plain.png", "plain.png"},
-        {480, 320, "piece@2x.png", "piece@2x.png"},  // explicit suffix loads as named
+        {480, 320, "piece@2x.png", "piece@2x.png"},   // explicit suffix loads as named
         {1440, 960, "piece@2x.png", "piece@2x.png"},  // never suffixed again
         {1440, 960, "missing.png", ""},
     };
     for (const Case& c : cases) {
         make(c.w, c.h);
         EXPECT_EQ(display().textures().resolve(c.name), c.resolved) << c.name << " at " << c.w;
+        // The lookup for optional images answers the same without loading or counting a failure.
+        EXPECT_EQ(display().hasImage(c.name), *c.resolved != '\0') << c.name << " at " << c.w;
+        EXPECT_EQ(display().textures().failedLoads(), 0u);
+        EXPECT_EQ(display().textures().size(), 0u);
     }
+    make(480, 320);
+    EXPECT_FALSE(display().hasImage("no4x@4x.png"));
+    EXPECT_FALSE(display().newImage(nullptr, "missing.png").alive());
+    EXPECT_EQ(display().textures().failedLoads(), 1u);  // a real load still counts
     // An image keeps its asked content size whatever the file; without a size it measures the file
     // divided by its suffix factor.
     make(1440, 960);

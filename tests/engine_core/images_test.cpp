@@ -1,4 +1,6 @@
 // Images, sheets, sprites and masks as the headless backend draws them and as touches find them.
+#include <filesystem>
+
 #include "tests/engine_core/core_fixture.hpp"
 
 namespace {
@@ -12,12 +14,14 @@ using coretest::kRed;
 using coretest::near;
 using coretest::str;
 
-#define EXPECT_PIXEL(h, cx, cy, colour) \
-    EXPECT_TRUE(near((h).pixelAtContent(cx, cy), colour)) << "at " << (cx) << "," << (cy) << ": " << str((h).pixelAtContent(cx, cy))
+#define EXPECT_PIXEL(h, cx, cy, colour)                   \
+    EXPECT_TRUE(near((h).pixelAtContent(cx, cy), colour)) \
+        << "at " << (cx) << "," << (cy) << ": " << str((h).pixelAtContent(cx, cy))
 
 TEST_F(CoreTest, ImageDrawsAtItsContentSizeWithMirrorAndColour) {
     // Left half red, right half blue; the @2x file is used at 2 px/unit.
-    ASSERT_TRUE(test::writePng(assets.file("halves@2x.png"), 40, 40, [](int x, int) { return x < 20 ? kRed : kBlue; }));
+    ASSERT_TRUE(test::writePng(assets.file("halves@2x.png"), 40, 40,
+                               [](int x, int) { return x < 20 ? kRed : kBlue; }));
     auto& h = make(960, 640);
     auto img = display().newImage(nullptr, "halves.png", 20, 20);
     ASSERT_TRUE(img.alive());
@@ -47,11 +51,67 @@ TEST_F(CoreTest, ImageDrawsAtItsContentSizeWithMirrorAndColour) {
     EXPECT_PIXEL(h, 95, 100, kBlack);
 }
 
+// One file asked for by its "@2x" name (sizes in file pixels) and by its plain name on a 2x display
+// (two pixels a unit): each request measures by its own name, whichever loaded the file first.
+TEST_F(CoreTest, FileAskedForByBothNamesMeasuresByEachName) {
+    ASSERT_TRUE(
+        test::writePng(assets.file("pic@2x.png"), 40, 20, [](int x, int) { return x < 20 ? kRed : kBlue; }));
+    for (bool suffixedFirst : {true, false}) {
+        SCOPED_TRACE(suffixedFirst ? "suffixed name first" : "plain name first");
+        auto& h = make(960, 640);
+        Handle<Image> suffixed, plain;
+        if (suffixedFirst) suffixed = display().newImage(nullptr, "pic@2x.png");
+        plain = display().newImage(nullptr, "pic.png");
+        if (!suffixedFirst) suffixed = display().newImage(nullptr, "pic@2x.png");
+        ASSERT_TRUE(suffixed.alive() && plain.alive());
+        EXPECT_EQ(suffixed->texture(), plain->texture());  // still one texture
+        EXPECT_EQ(suffixed->width(), 40);
+        EXPECT_EQ(suffixed->height(), 20);
+        EXPECT_EQ(plain->width(), 20);
+        EXPECT_EQ(plain->height(), 10);
+        suffixed->setPosition(100, 100);  // 80..120 × 90..110
+        plain->setPosition(300, 100);     // 290..310 × 95..105
+        EXPECT_PIXEL(h, 85, 100, kRed);
+        EXPECT_PIXEL(h, 115, 100, kBlue);
+        EXPECT_PIXEL(h, 295, 100, kRed);
+        EXPECT_PIXEL(h, 305, 100, kBlue);
+        EXPECT_PIXEL(h, 315, 100, kBlack);
+        EXPECT_TRUE(suffixed->hitTestContent(118, 108));
+        EXPECT_TRUE(plain->hitTestContent(309, 104));
+        EXPECT_FALSE(plain->hitTestContent(312, 100));
+
+        // Sheets without a content size take it from the file by their own name's factor: the right
+        // half is (20, 0, 20, 20) in the suffixed sheet's units and (10, 0, 10, 10) in the plain one's.
+        SheetRecord bySuffixed, byPlain;
+        bySuffixed.frames = {{20, 0, 20, 20}};
+        byPlain.frames = {{10, 0, 10, 10}};
+        SheetPtr first = display().newImageSheet(suffixedFirst ? "pic@2x.png" : "pic.png",
+                                                 suffixedFirst ? bySuffixed : byPlain);
+        SheetPtr second = display().newImageSheet(suffixedFirst ? "pic.png" : "pic@2x.png",
+                                                  suffixedFirst ? byPlain : bySuffixed);
+        ASSERT_TRUE(first && second);
+        const SheetPtr& suffixedSheet = suffixedFirst ? first : second;
+        const SheetPtr& plainSheet = suffixedFirst ? second : first;
+        EXPECT_DOUBLE_EQ(suffixedSheet->ratioX(), 1.0);
+        EXPECT_DOUBLE_EQ(plainSheet->ratioX(), 2.0);
+        auto a = display().newImage(nullptr, suffixedSheet, 1);
+        auto b = display().newImage(nullptr, plainSheet, 1);
+        a->setPosition(100, 200);
+        b->setPosition(300, 200);
+        EXPECT_EQ(a->width(), 20);
+        EXPECT_EQ(b->width(), 10);
+        EXPECT_PIXEL(h, 92, 200, kBlue);
+        EXPECT_PIXEL(h, 296, 200, kBlue);
+        EXPECT_PIXEL(h, 308, 200, kBlack);
+    }
+}
+
 // A 64×32 sheet: top half green, bottom half red; frames in sheet units.
 class SheetTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_TRUE(test::writePng(assets.file("sheet.png"), 64, 32, [](int, int y) { return y < 16 ? kGreen : kRed; }));
+        ASSERT_TRUE(test::writePng(assets.file("sheet.png"), 64, 32,
+                                   [](int, int y) { return y < 16 ? kGreen : kRed; }));
     }
 };
 
@@ -67,7 +127,7 @@ TEST_F(SheetTest, FrameReachingPastTheImageKeepsItsSizeAndDrawsItsPart) {
     ASSERT_TRUE(img.alive());
     EXPECT_EQ(img->width(), 32);
     EXPECT_EQ(img->height(), 32);
-    img->setPosition(100, 100);  // box 84..116 × 84..116
+    img->setPosition(100, 100);         // box 84..116 × 84..116
     EXPECT_PIXEL(h, 100, 90, kRed);     // upper half: the sheet's red rows
     EXPECT_PIXEL(h, 100, 110, kBlack);  // lower half: beyond the image, transparent
     // The anchor is a fraction of the full frame, and the whole box takes touches.
@@ -130,8 +190,8 @@ TEST_F(SheetTest, SpriteFramesFollowTheClock) {
     rec.sheetContentWidth = 64;
     rec.sheetContentHeight = 32;
     auto sheet = display().newImageSheet("sheet.png", rec);
-    auto walk = display().newSprite(nullptr, sheet, {{"walk", {1, 2, 3, 4, 5, 6, 7, 8}, 1500, 0},
-                                                    {"once", {5, 6, 7, 8}, 700, 1}});
+    auto walk = display().newSprite(
+        nullptr, sheet, {{"walk", {1, 2, 3, 4, 5, 6, 7, 8}, 1500, 0}, {"once", {5, 6, 7, 8}, 700, 1}});
     ASSERT_TRUE(walk.alive());
     EXPECT_EQ(walk->frameNumber(), 1);
     harness->stepFrames(10);
@@ -159,7 +219,7 @@ TEST_F(SheetTest, SpriteFramesFollowTheClock) {
 
 // Masks: a 40×40 red picture with a 20×20 mask whose left half shows.
 class MaskTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         solid("pic.png", 40, 40, kRed);
         ASSERT_TRUE(test::writePng(assets.file("mask-alpha.png"), 20, 20, [](int x, int) {
@@ -184,8 +244,8 @@ TEST_F(MaskTest, MaskedImageShowsAndTakesTouchesOnlyWhereTheMaskCovers) {
             double x, y;
             bool shows;
         };
-        const Point points[] = {{105, 120, true}, {102, 111, true}, {115, 120, false}, {105, 105, false},
-                                {130, 120, false}, {105, 135, false}};
+        const Point points[] = {{105, 120, true},  {102, 111, true},  {115, 120, false},
+                                {105, 105, false}, {130, 120, false}, {105, 135, false}};
         for (const Point& p : points) {
             EXPECT_EQ(img->hitTestContent(p.x, p.y), p.shows) << p.x << "," << p.y;
             EXPECT_TRUE(near(h.pixelAtContent(p.x, p.y), p.shows ? kRed : kBlack)) << p.x << "," << p.y;
@@ -210,7 +270,9 @@ TEST_F(MaskTest, MaskOnASheetFrameUsesSheetUnitsAtEachTier) {
         const std::string sheetName = "pieces@" + std::to_string(factor) + "x.png";
         const std::string maskName = "mask@" + std::to_string(factor) + "x.png";
         solid(sheetName, 2 * n, n, kBlue);
-        ASSERT_TRUE(test::writePng(assets.file(maskName), n / 2, n / 2, [](int, int) { return Rgba{255, 255, 255, 255}; }));
+        ASSERT_TRUE(test::writePng(assets.file(maskName), n / 2, n / 2, [](int, int) {
+            return Rgba{255, 255, 255, 255};
+        }));
         auto& h = make(480, 320);
         SheetRecord rec;
         rec.frames = {{static_cast<double>(n), 0, static_cast<double>(n), static_cast<double>(n)}};
@@ -227,6 +289,73 @@ TEST_F(MaskTest, MaskOnASheetFrameUsesSheetUnitsAtEachTier) {
         EXPECT_TRUE(near(h.pixelAtContent(105, 95), kBlue));
         EXPECT_TRUE(near(h.pixelAtContent(95, 105), kBlack));
     }
+}
+
+// A sheet of two 20×20 frames, green then blue, and a 10×10 mask that covers fully: masking again
+// or changing the frame keeps drawing and touching on the current frame under the current mask.
+TEST_F(MaskTest, SecondMaskAndFrameChangeFollowTheCurrentFrameAndMask) {
+    ASSERT_TRUE(test::writePng(assets.file("two@2x.png"), 40, 20,
+                               [](int x, int) { return x < 20 ? kGreen : kBlue; }));
+    solid("square@2x.png", 10, 10, Rgba{255, 255, 255, 255});
+    auto& h = make(480, 320);
+    SheetRecord rec;
+    rec.frames = {{0, 0, 20, 20}, {20, 0, 20, 20}};
+    auto sheet = display().newImageSheet("two@2x.png", rec);
+    ASSERT_TRUE(sheet);
+    auto sprite = display().newSprite(nullptr, sheet, {{"blue", {2}, 1000, 0}, {"green", {1}, 1000, 0}});
+    ASSERT_TRUE(sprite.alive());
+    sprite->setPosition(100, 100);  // box 90..110 × 90..110
+    struct Quarter {
+        double x, y;
+    };
+    const Quarter upperLeft{95, 95}, lowerRight{105, 105}, upperRight{105, 95};
+    auto expectShown = [&](const Quarter& at, bool shown, const Rgba& colour) {
+        EXPECT_EQ(sprite->hitTestContent(at.x, at.y), shown) << at.x << "," << at.y;
+        EXPECT_PIXEL(h, at.x, at.y, shown ? colour : kBlack);
+    };
+
+    ASSERT_TRUE(display().setMask(sprite, "square@2x.png", -5, -5));
+    expectShown(upperLeft, true, kBlue);
+    expectShown(lowerRight, false, kBlue);
+    // A second mask replaces the first, on the same frame.
+    ASSERT_TRUE(display().setMask(sprite, "square@2x.png", 5, 5));
+    expectShown(lowerRight, true, kBlue);
+    expectShown(upperLeft, false, kBlue);
+    expectShown(upperRight, false, kBlue);
+    // The frame changes under the mask: the new frame's pixels, still masked.
+    ASSERT_TRUE(sprite->setSequence("green"));
+    harness->stepFrames(2);
+    EXPECT_EQ(sprite->frameNumber(), 1);
+    expectShown(lowerRight, true, kGreen);
+    expectShown(upperLeft, false, kGreen);
+    // And back, after the frames in which the sheet was loaded are long gone.
+    harness->stepFrames(5);
+    ASSERT_TRUE(sprite->setSequence("blue"));
+    expectShown(lowerRight, true, kBlue);
+    expectShown(upperRight, false, kBlue);
+    // A third mask after the frame changes.
+    ASSERT_TRUE(display().setMask(sprite, "square@2x.png", 5, -5));
+    expectShown(upperRight, true, kBlue);
+    expectShown(lowerRight, false, kBlue);
+}
+
+// Textures keep no copy of their pixels: the decoded pixels serve masks only within the iteration of
+// the load (shown by taking the file away after loading).
+TEST_F(MaskTest, DecodedPixelsLastOnlyForTheIterationOfTheLoad) {
+    make(480, 320);
+    auto first = display().newImage(nullptr, "pic.png", 40, 40);
+    auto second = display().newImage(nullptr, "pic.png", 40, 40);
+    EXPECT_GE(display().textures().heldPixelBytes(), 40u * 40u * 4u);
+    std::filesystem::remove(assets.file("pic.png"));
+    EXPECT_TRUE(display().setMask(first, "mask-alpha.png", 0, 0));  // same iteration: no second read
+    harness->stepFrames(1);
+    EXPECT_EQ(display().textures().heldPixelBytes(), 0u);
+    EXPECT_TRUE(first->isMasked());
+    // Later the file would have to be read again; without it the image stays as it was.
+    EXPECT_FALSE(display().setMask(second, "mask-alpha.png", 0, 0));
+    EXPECT_FALSE(second->isMasked());
+    second->setPosition(100, 100);
+    EXPECT_PIXEL(*harness, 110, 100, kRed);
 }
 
 TEST_F(MaskTest, MissingMaskLeavesTheImageUnmasked) {

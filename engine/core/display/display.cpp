@@ -8,7 +8,8 @@
 
 namespace eng {
 
-Display::Display(Runtime& runtime, SDL_Renderer* renderer, const DisplayMetrics& metrics, std::string assetRoot)
+Display::Display(Runtime& runtime, SDL_Renderer* renderer, const DisplayMetrics& metrics,
+                 std::string assetRoot)
     : runtime_(runtime),
       metrics_(metrics),
       mapping_(fitVisibleArea(metrics, metrics.pixelWidth, metrics.pixelHeight)),
@@ -41,9 +42,13 @@ bool Display::adopt(const std::shared_ptr<DisplayObject>& obj, const Handle<Grou
     return true;
 }
 
-void Display::setWindowSize(int w, int h) { mapping_ = fitVisibleArea(metrics_, w, h); }
+void Display::setWindowSize(int w, int h) {
+    mapping_ = fitVisibleArea(metrics_, w, h);
+}
 
-Handle<Group> Display::newGroup(const Handle<Group>& parent) { return add(std::make_shared<Group>(), parent); }
+Handle<Group> Display::newGroup(const Handle<Group>& parent) {
+    return add(std::make_shared<Group>(), parent);
+}
 
 Handle<Rect> Display::newRect(const Handle<Group>& parent, double x, double y, double w, double h) {
     auto r = std::make_shared<Rect>();
@@ -53,10 +58,10 @@ Handle<Rect> Display::newRect(const Handle<Group>& parent, double x, double y, d
 }
 
 Handle<Image> Display::newImage(const Handle<Group>& parent, std::string_view file, double w, double h) {
-    TexturePtr tex = textures_.loadTexture(file);
+    LoadedTexture tex = textures_.load(file);
     if (!tex) return {};
     auto img = std::make_shared<Image>();
-    img->setFileImage(std::move(tex), w, h);
+    img->setFileImage(std::move(tex.texture), w, h, tex.factor);
     return add(std::move(img), parent);
 }
 
@@ -70,9 +75,9 @@ Handle<Image> Display::newImage(const Handle<Group>& parent, const SheetPtr& she
 }
 
 SheetPtr Display::newImageSheet(std::string_view file, SheetRecord record) {
-    TexturePtr tex = textures_.loadTexture(file);
+    LoadedTexture tex = textures_.load(file);
     if (!tex) return nullptr;
-    return std::make_shared<ImageSheet>(std::move(tex), std::move(record));
+    return std::make_shared<ImageSheet>(std::move(tex.texture), std::move(record), tex.factor);
 }
 
 Handle<Sprite> Display::newSprite(const Handle<Group>& parent, const SheetPtr& sheet,
@@ -90,9 +95,11 @@ Handle<Sprite> Display::newSprite(const Handle<Group>& parent, const SheetPtr& s
 bool Display::setMask(const Handle<Image>& image, std::string_view maskFile, double maskX, double maskY) {
     Image* img = image.get();
     if (!img) return false;
-    PixelImage pixels;
-    if (!textures_.loadPixels(maskFile, pixels)) return false;
-    return img->applyMask(textures_, pixels, maskX, maskY);
+    MaskCoverage coverage;
+    if (!textures_.loadCoverage(maskFile, coverage.width, coverage.height, coverage.coverage)) return false;
+    coverage.offsetX = maskX;
+    coverage.offsetY = maskY;
+    return img->applyMask(textures_, std::string(maskFile), std::move(coverage));
 }
 
 void Display::advanceSprites(double nowMs) {
@@ -138,7 +145,8 @@ void Display::drawStage(SDL_Renderer* renderer) {
     const SDL_Rect clip{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                         static_cast<int>(std::lround(metrics_.visibleWidth() * mapping_.scale)),
                         static_cast<int>(std::lround(metrics_.visibleHeight() * mapping_.scale))};
-    if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < ow || clip.y + clip.h < oh) SDL_RenderSetClipRect(renderer, &clip);
+    if (clip.x > 0 || clip.y > 0 || clip.x + clip.w < ow || clip.y + clip.h < oh)
+        SDL_RenderSetClipRect(renderer, &clip);
     RenderContext root = rootContext(renderer);
     drawObject(*stage_, root);
     drawObject(*overlay_, root);

@@ -19,7 +19,7 @@
 namespace eng {
 
 class Display {
-public:
+  public:
     Display(Runtime& runtime, SDL_Renderer* renderer, const DisplayMetrics& metrics, std::string assetRoot);
     ~Display();
     Display(const Display&) = delete;
@@ -46,19 +46,24 @@ public:
     Handle<Rect> newRect(const Handle<Group>& parent, double x, double y, double w, double h);
     // An image of a file at a content size (the resolution rule picks the file). w or h ≤ 0: the file's
     // pixels divided by its suffix factor.
-    Handle<Image> newImage(const Handle<Group>& parent, std::string_view file, double w = 0.0, double h = 0.0);
+    Handle<Image> newImage(const Handle<Group>& parent, std::string_view file, double w = 0.0,
+                           double h = 0.0);
     // An image of a sheet frame (1-based).
     Handle<Image> newImage(const Handle<Group>& parent, const SheetPtr& sheet, int frame);
     // A sheet from a file (resolution rule unless explicitly suffixed); null when the file is missing.
     SheetPtr newImageSheet(std::string_view file, SheetRecord record);
     Handle<Sprite> newSprite(const Handle<Group>& parent, const SheetPtr& sheet,
                              std::vector<SpriteSequence> sequences);
-    // Masks an image (see image.hpp); the mask file loads by its exact name. False when the image is
-    // dead or the mask cannot be loaded (the image then stays unmasked).
+    // Masks an image (see image.hpp), replacing any mask it had; the mask file loads by its exact name.
+    // False when the image is dead or the mask or the image's pixels cannot be loaded (the image then
+    // stays as it was).
     bool setMask(const Handle<Image>& image, std::string_view maskFile, double maskX, double maskY);
 
     // --- Textures ---
     TexturePtr loadTexture(std::string_view name) { return textures_.loadTexture(name); }
+    // Is there an image of this name at any tier newImage() would load (@4x → @2x → plain from the
+    // display's own)? A lookup for optional assets: nothing loads, no failed load is counted.
+    bool hasImage(std::string_view name) const { return textures_.hasImage(name); }
     TextureCache& textures() { return textures_; }
     const std::string& assetRoot() const { return textures_.assetRoot(); }
     // Frees unused cached textures; returns how many.
@@ -79,6 +84,8 @@ public:
     // --- Engine use ---
     // Steps every live sprite from the clock.
     void advanceSprites(double nowMs);
+    // The end of an iteration: lets go of the decoded pixels loads of this iteration kept for masks.
+    void endIteration() { textures_.releaseRecentPixels(); }
     // Clears to black and draws the stage, then the overlay layer.
     void drawStage(SDL_Renderer* renderer);
     // Draws one object (and its subtree) with its world transform; skips invisible / transparent ones.
@@ -86,7 +93,7 @@ public:
     RenderContext rootContext(SDL_Renderer* renderer) const;
     std::size_t liveSprites() const { return sprites_.size(); }
 
-private:
+  private:
     bool adopt(const std::shared_ptr<DisplayObject>& obj, const Handle<Group>& parent);
     Runtime& runtime_;
     DisplayMetrics metrics_;

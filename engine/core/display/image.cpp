@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/runtime.hpp"
 #include "engine/util/log.hpp"
 
 namespace eng {
 
-ImageSheet::ImageSheet(TexturePtr texture, SheetRecord record) : texture_(std::move(texture)), record_(std::move(record)) {
-    const int factor = texture_ ? texture_->factor() : 1;
+ImageSheet::ImageSheet(TexturePtr texture, SheetRecord record, int factor)
+    : texture_(std::move(texture)), record_(std::move(record)) {
+    if (factor < 1) factor = 1;
     const double pw = texture_ ? texture_->pixelWidth() : 0.0;
     const double ph = texture_ ? texture_->pixelHeight() : 0.0;
     if (!(record_.sheetContentWidth > 0.0)) record_.sheetContentWidth = pw / factor;
@@ -22,27 +24,58 @@ const SheetFrame* ImageSheet::frame(int number) const {
     return &record_.frames[static_cast<std::size_t>(number - 1)];
 }
 
-double MaskData::coverageAtLocal(double lx, double ly, double boxW, double boxH) const {
-    if (width <= 0 || height <= 0) return 0.0;
+namespace {
+
+// The mask pixel under a local point: the bitmap's centre lies at the box centre plus the offset.
+bool maskPixel(int width, int height, double offsetX, double offsetY, double lx, double ly, double boxW,
+               double boxH, int& u, int& v) {
+    if (width <= 0 || height <= 0) return false;
     const double left = boxW / 2.0 + offsetX - width / 2.0;
     const double top = boxH / 2.0 + offsetY - height / 2.0;
-    const double u = std::floor(lx - left), v = std::floor(ly - top);
-    if (!(u >= 0.0 && v >= 0.0 && u < width && v < height)) return 0.0;
-    return coverage[static_cast<std::size_t>(v) * width + static_cast<std::size_t>(u)] / 255.0;
+    const double fu = std::floor(lx - left), fv = std::floor(ly - top);
+    if (!(fu >= 0.0 && fv >= 0.0 && fu < width && fv < height)) return false;
+    u = static_cast<int>(fu);
+    v = static_cast<int>(fv);
+    return true;
 }
 
-void Image::setFileImage(TexturePtr texture, double w, double h) {
+}  // namespace
+
+bool MaskCoverage::pixelAt(double lx, double ly, double boxW, double boxH, int& u, int& v) const {
+    return maskPixel(width, height, offsetX, offsetY, lx, ly, boxW, boxH, u, v);
+}
+
+double MaskCoverage::coverageAtLocal(double lx, double ly, double boxW, double boxH) const {
+    int u = 0, v = 0;
+    if (!pixelAt(lx, ly, boxW, boxH, u, v)) return 0.0;
+    return coverage[static_cast<std::size_t>(v) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(u)] /
+           255.0;
+}
+
+bool MaskData::hitsLocal(double lx, double ly, double boxW, double boxH) const {
+    int u = 0, v = 0;
+    if (!maskPixel(width, height, offsetX, offsetY, lx, ly, boxW, boxH, u, v)) return false;
+    const std::size_t i =
+        static_cast<std::size_t>(v) * static_cast<std::size_t>(width) + static_cast<std::size_t>(u);
+    return (hitBits[i / 8] >> (i % 8)) & 1u;
+}
+
+void Image::setFileImage(TexturePtr texture, double w, double h, int factor) {
     if (!alive() || !texture) return;
+    if (factor < 1) factor = 1;
     baseTexture_ = texture;
     texture_ = std::move(texture);
     sheet_.reset();
     frameNumber_ = 0;
     if (!(w > 0.0) || !(h > 0.0)) {
-        w = static_cast<double>(texture_->pixelWidth()) / texture_->factor();
-        h = static_cast<double>(texture_->pixelHeight()) / texture_->factor();
+        w = static_cast<double>(texture_->pixelWidth()) / factor;
+        h = static_cast<double>(texture_->pixelHeight()) / factor;
     }
     setSize(w, h);
-    src_ = {0.0, 0.0, static_cast<double>(texture_->pixelWidth()), static_cast<double>(texture_->pixelHeight())};
+    baseSrc_ = {0.0, 0.0, static_cast<double>(texture_->pixelWidth()),
+                static_cast<double>(texture_->pixelHeight())};
+    src_ = baseSrc_;
     dst_ = {0.0, 0.0, w, h};
     mask_.reset();
 }
@@ -62,64 +95,88 @@ bool Image::setSheetFrame(SheetPtr sheet, int number) {
     const double px1 = (f->x + f->width) * rx, py1 = (f->y + f->height) * ry;
     const double cx0 = std::clamp(px0, 0.0, tw), cy0 = std::clamp(py0, 0.0, th);
     const double cx1 = std::clamp(px1, 0.0, tw), cy1 = std::clamp(py1, 0.0, th);
-    src_ = {cx0, cy0, std::max(0.0, cx1 - cx0), std::max(0.0, cy1 - cy0)};
-    dst_ = {ox + (cx0 - px0) / rx, oy + (cy0 - py0) / ry, src_.w / rx, src_.h / ry};
+    baseSrc_ = {cx0, cy0, std::max(0.0, cx1 - cx0), std::max(0.0, cy1 - cy0)};
+    src_ = baseSrc_;
+    dst_ = {ox + (cx0 - px0) / rx, oy + (cy0 - py0) / ry, baseSrc_.w / rx, baseSrc_.h / ry};
     baseTexture_ = sheet->texture();
     texture_ = baseTexture_;
     sheet_ = std::move(sheet);
     frameNumber_ = number;
     setSize(boxW, boxH);
+    if (mask_) recompose();
     return true;
 }
 
-bool Image::applyMask(TextureCache& cache, const PixelImage& m, double maskX, double maskY) {
-    if (!alive() || !baseTexture_ || m.width <= 0 || m.height <= 0) return false;
+bool Image::applyMask(TextureCache& cache, std::string file, MaskCoverage coverage) {
+    if (!alive() || !baseTexture_ || coverage.width <= 0 || coverage.height <= 0) return false;
+    if (!std::isfinite(coverage.offsetX)) coverage.offsetX = 0.0;
+    if (!std::isfinite(coverage.offsetY)) coverage.offsetY = 0.0;
+    if (!compose(cache, coverage)) return false;
     auto data = std::make_unique<MaskData>();
-    data->width = m.width;
-    data->height = m.height;
-    data->offsetX = std::isfinite(maskX) ? maskX : 0.0;
-    data->offsetY = std::isfinite(maskY) ? maskY : 0.0;
-    data->coverage.resize(static_cast<std::size_t>(m.width) * m.height);
-    for (std::size_t i = 0; i < data->coverage.size(); ++i) {
-        const std::uint8_t* p = &m.rgba[i * 4];
-        data->coverage[i] = m.hasAlpha ? p[3] : static_cast<std::uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114 + 500) / 1000);
-    }
-
-    // Compose the drawn part of the image with the coverage into a texture of its own.
-    SDL_Surface* base = baseTexture_->pixels();
-    const int sx = static_cast<int>(std::floor(src_.x)), sy = static_cast<int>(std::floor(src_.y));
-    const int cw = static_cast<int>(std::lround(src_.w)), ch = static_cast<int>(std::lround(src_.h));
-    const double boxW = width(), boxH = height();
-    if (base && cw > 0 && ch > 0) {
-        std::vector<std::uint8_t> out(static_cast<std::size_t>(cw) * ch * 4, 0);
-        SDL_LockSurface(base);
-        for (int j = 0; j < ch; ++j) {
-            const int by = sy + j;
-            if (by < 0 || by >= base->h) continue;
-            const auto* row = static_cast<const std::uint8_t*>(base->pixels) + by * base->pitch;
-            const double ly = dst_.y + (j + 0.5) * dst_.h / ch;
-            for (int i = 0; i < cw; ++i) {
-                const int bx = sx + i;
-                if (bx < 0 || bx >= base->w) continue;
-                const double lx = dst_.x + (i + 0.5) * dst_.w / cw;
-                const double c = data->coverageAtLocal(lx, ly, boxW, boxH);
-                if (c <= 0.0) continue;
-                const std::uint8_t* p = row + bx * 4;  // RGBA32 byte order
-                std::uint8_t* o = &out[(static_cast<std::size_t>(j) * cw + i) * 4];
-                o[0] = p[0];
-                o[1] = p[1];
-                o[2] = p[2];
-                o[3] = static_cast<std::uint8_t>(std::lround(p[3] * c));
-            }
-        }
-        SDL_UnlockSurface(base);
-        TexturePtr composed = cache.fromPixels(out, cw, ch, baseTexture_->path() + " (masked)");
-        if (composed) {
-            texture_ = std::move(composed);
-            src_ = {0.0, 0.0, static_cast<double>(cw), static_cast<double>(ch)};
-        }
-    }
+    data->file = std::move(file);
+    data->width = coverage.width;
+    data->height = coverage.height;
+    data->offsetX = coverage.offsetX;
+    data->offsetY = coverage.offsetY;
+    data->hitBits.assign((coverage.coverage.size() + 7) / 8, 0);
+    for (std::size_t i = 0; i < coverage.coverage.size(); ++i)
+        if (coverage.coverage[i] >= 128) data->hitBits[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
     mask_ = std::move(data);
+    return true;
+}
+
+void Image::recompose() {
+    Runtime* rt = runtime();
+    MaskCoverage coverage;
+    coverage.offsetX = mask_->offsetX;
+    coverage.offsetY = mask_->offsetY;
+    TextureCache* cache = rt ? &rt->display().textures() : nullptr;
+    if (cache && cache->loadCoverage(mask_->file, coverage.width, coverage.height, coverage.coverage) &&
+        compose(*cache, coverage))
+        return;
+    // Without its pixels the frame is not drawn at all rather than drawn unmasked: what shows never
+    // differs from what takes touches.
+    logWarning("masked image: the new frame cannot be composed (" + mask_->file + ")");
+    texture_.reset();
+}
+
+bool Image::compose(TextureCache& cache, const MaskCoverage& coverage) {
+    const int sx = static_cast<int>(std::floor(baseSrc_.x)), sy = static_cast<int>(std::floor(baseSrc_.y));
+    const int cw = static_cast<int>(std::lround(baseSrc_.w)), ch = static_cast<int>(std::lround(baseSrc_.h));
+    if (cw <= 0 || ch <= 0) {
+        // Nothing of the frame lies on the image: nothing to draw.
+        texture_.reset();
+        return true;
+    }
+    PixelsPtr base = cache.sourcePixels(baseTexture_->path());
+    if (!base) return false;
+    const double boxW = width(), boxH = height();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4, 0);
+    for (int j = 0; j < ch; ++j) {
+        const int by = sy + j;
+        if (by < 0 || by >= base->height()) continue;
+        const std::uint8_t* row = base->row(by);
+        const double ly = dst_.y + (j + 0.5) * dst_.h / ch;
+        for (int i = 0; i < cw; ++i) {
+            const int bx = sx + i;
+            if (bx < 0 || bx >= base->width()) continue;
+            const double lx = dst_.x + (i + 0.5) * dst_.w / cw;
+            const double c = coverage.coverageAtLocal(lx, ly, boxW, boxH);
+            if (c <= 0.0) continue;
+            const std::uint8_t* p = row + bx * 4;  // RGBA32 byte order
+            std::uint8_t* o = &out[(static_cast<std::size_t>(j) * static_cast<std::size_t>(cw) +
+                                    static_cast<std::size_t>(i)) *
+                                   4];
+            o[0] = p[0];
+            o[1] = p[1];
+            o[2] = p[2];
+            o[3] = static_cast<std::uint8_t>(std::lround(p[3] * c));
+        }
+    }
+    TexturePtr composed = cache.fromPixels(out, cw, ch, baseTexture_->path() + " (masked)");
+    if (!composed) return false;
+    texture_ = std::move(composed);
+    src_ = {0.0, 0.0, static_cast<double>(cw), static_cast<double>(ch)};
     return true;
 }
 
@@ -128,15 +185,16 @@ void Image::draw(RenderContext& ctx) {
     Color mul = fillColor();
     mul.a *= ctx.alpha;
     // An opaque picture drawn at full opacity needs no blending (much cheaper in software).
-    const SDL_BlendMode blend =
-        blend_ == SDL_BLENDMODE_BLEND && texture_->opaque() && toByte(mul.a) == 255 ? SDL_BLENDMODE_NONE : blend_;
+    const SDL_BlendMode blend = blend_ == SDL_BLENDMODE_BLEND && texture_->opaque() && toByte(mul.a) == 255
+                                    ? SDL_BLENDMODE_NONE
+                                    : blend_;
     drawTextureQuad(ctx.renderer, texture_->sdl(), src_, dst_, ctx.localToPixels(), mul, blend);
 }
 
 bool Image::localHitTest(double lx, double ly) const {
     if (!DisplayObject::localHitTest(lx, ly)) return false;
     if (!mask_) return true;
-    return mask_->coverageAtLocal(lx, ly, width(), height()) >= 0.5;
+    return mask_->hitsLocal(lx, ly, width(), height());
 }
 
 }  // namespace eng

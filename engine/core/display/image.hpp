@@ -10,7 +10,9 @@
 // Masks: setMask(image, maskFile, maskX, maskY). One mask pixel is one unscaled unit of the image; the
 // mask's centre lies at the centre of the image's (untrimmed) box plus (maskX, maskY); coverage is the
 // mask's alpha (its grey value when the file has no alpha), 0 outside the bitmap. The image draws each
-// pixel at alpha × coverage, and takes touches only where coverage ≥ 0.5.
+// pixel at alpha × coverage, and takes touches only where coverage ≥ 0.5. Drawing and touching always
+// follow the current frame and the current mask: a second mask replaces the first, and a frame change
+// of a masked image composes the new frame under the same mask.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,8 +36,10 @@ struct SheetRecord {
 };
 
 class ImageSheet {
-public:
-    ImageSheet(TexturePtr texture, SheetRecord record);
+  public:
+    // `factor`: file pixels per content unit of the name the sheet was asked for by (see LoadedTexture);
+    // it gives the sheet content size when the record has none.
+    ImageSheet(TexturePtr texture, SheetRecord record, int factor = 1);
     const TexturePtr& texture() const { return texture_; }
     const SheetRecord& record() const { return record_; }
     int frameCount() const { return static_cast<int>(record_.frames.size()); }
@@ -45,7 +49,7 @@ public:
     double ratioX() const { return ratioX_; }
     double ratioY() const { return ratioY_; }
 
-private:
+  private:
     TexturePtr texture_;
     SheetRecord record_;
     double ratioX_ = 1.0, ratioY_ = 1.0;
@@ -53,17 +57,30 @@ private:
 
 using SheetPtr = std::shared_ptr<ImageSheet>;
 
-// Coverage of a mask, kept for drawing and hit tests.
-struct MaskData {
+// A mask's coverage and place.
+struct MaskCoverage {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> coverage;  // 0..255
+    std::vector<std::uint8_t> coverage;   // 0..255, row by row
     double offsetX = 0.0, offsetY = 0.0;  // maskX, maskY
-    // Coverage 0..1 at a point of the image's unscaled local space.
+    // The mask pixel under a point of the image's unscaled local space (box boxW × boxH); false outside.
+    bool pixelAt(double lx, double ly, double boxW, double boxH, int& u, int& v) const;
+    // Coverage 0..1 at a point of that space; 0 outside the bitmap.
     double coverageAtLocal(double lx, double ly, double boxW, double boxH) const;
 };
 
+// What a masked image keeps: where the mask covers at least half (one bit a pixel, for hit tests) and
+// the mask file, read again should the frame change.
+struct MaskData {
+    std::string file;
+    int width = 0, height = 0;
+    double offsetX = 0.0, offsetY = 0.0;
+    std::vector<std::uint8_t> hitBits;  // (width·height + 7) / 8 bytes
+    // Does the mask cover at least half at a point of the image's unscaled local space?
+    bool hitsLocal(double lx, double ly, double boxW, double boxH) const;
+};
+
 class Image : public DisplayObject {
-public:
+  public:
     Image() = default;
 
     void draw(RenderContext& ctx) override;
@@ -79,20 +96,32 @@ public:
     const SheetPtr& sheet() const { return sheet_; }
     int frameNumber() const { return frameNumber_; }
     SDL_BlendMode blendMode() const { return blend_; }
-    void setBlendMode(SDL_BlendMode b) { if (alive()) blend_ = b; }
+    void setBlendMode(SDL_BlendMode b) {
+        if (alive()) blend_ = b;
+    }
 
-    // Engine use (Display builds images through these).
-    void setFileImage(TexturePtr texture, double w, double h);
+    // Engine use (Display builds images through these). `factor`: see LoadedTexture.
+    void setFileImage(TexturePtr texture, double w, double h, int factor = 1);
+    // Shows a frame of the sheet; a masked image stays masked (the frame composed anew).
     bool setSheetFrame(SheetPtr sheet, int number);
-    bool applyMask(TextureCache& cache, const PixelImage& maskPixels, double maskX, double maskY);
+    // Masks the image (replacing any mask); false, and nothing changes, when the image's pixels cannot
+    // be read.
+    bool applyMask(TextureCache& cache, std::string file, MaskCoverage coverage);
 
-private:
+  private:
+    // Composes the shown part of the base texture under `coverage` into texture_; false when the
+    // pixels cannot be read.
+    bool compose(TextureCache& cache, const MaskCoverage& coverage);
+    // Composes the current frame under the kept mask again (after a frame change).
+    void recompose();
+
     TexturePtr texture_;      // what is drawn (the composed texture when masked)
     TexturePtr baseTexture_;  // the file or sheet texture
     SheetPtr sheet_;
     int frameNumber_ = 0;
-    FRect src_;  // in texture_ pixels
-    FRect dst_;  // in local units
+    FRect baseSrc_;  // the shown part, in baseTexture_ pixels
+    FRect src_;      // in texture_ pixels
+    FRect dst_;      // in local units
     std::unique_ptr<MaskData> mask_;
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
 };

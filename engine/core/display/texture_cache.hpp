@@ -1,10 +1,17 @@
 #pragma once
 // Textures loaded from the asset root, cached by resolved path and shared.
 //
-// loadTexture(name): a plain name follows the resolution rule ("@4x" → "@2x" → plain, starting at the
+// load(name): a plain name follows the resolution rule ("@4x" → "@2x" → plain, starting at the
 // display's suffix, falling back to the next lower file that exists); a name whose stem already ends in
-// "@2x"/"@4x" loads as named. A missing file gives null and a log line. purgeUnused() frees the cached
-// textures that nothing else holds.
+// "@2x"/"@4x" loads as named. The suffix factor belongs to the request, not to the shared texture: one
+// file asked for as "a@2x.png" (factor 1, its pixels are units) and as "a.png" on a 2x display
+// (factor 2) is one texture measured two ways. A missing file gives null, a log line and a count in
+// failedLoads(); hasImage(name) asks the same question without loading and counts nothing.
+//
+// Memory: a texture keeps no copy of its pixels. The pixels a load decoded stay at hand until the end
+// of the iteration (releaseRecentPixels()), so masks composed in the same frame as the load (a scene
+// building its pieces) read them without a second decode; later ones decode the file again.
+// purgeUnused() frees the cached textures that nothing else holds.
 #include <SDL.h>
 
 #include <cstdint>
@@ -17,8 +24,9 @@
 namespace eng {
 
 class Texture {
-public:
-    Texture(SDL_Texture* texture, SDL_Surface* pixels, std::string path, int factor);
+  public:
+    // `opaque`: every pixel fully opaque (such textures may be drawn without blending).
+    Texture(SDL_Texture* texture, std::string path, bool opaque);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -26,50 +34,84 @@ public:
     SDL_Texture* sdl() const { return texture_; }
     int pixelWidth() const { return w_; }
     int pixelHeight() const { return h_; }
-    // The resolved file path.
+    // The resolved file path relative to the asset root (a label for made textures).
     const std::string& path() const { return path_; }
-    // 1, 2 or 4: the suffix factor of the file that was loaded (1 for unsuffixed or explicit names).
-    int factor() const { return factor_; }
-    // The file's pixels as RGBA32 (kept for masks and hit tests); null when not kept.
-    SDL_Surface* pixels() const { return pixels_; }
-    // Alpha 0..255 at a pixel; 0 outside.
-    std::uint8_t alphaAt(int px, int py) const;
     // Every pixel fully opaque (such textures may be drawn without blending).
     bool opaque() const { return opaque_; }
 
-private:
+  private:
     SDL_Texture* texture_ = nullptr;
-    SDL_Surface* pixels_ = nullptr;
     std::string path_;
     int w_ = 0, h_ = 0;
-    int factor_ = 1;
     bool opaque_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-// An image file's pixels, loaded without a texture (masks).
-struct PixelImage {
-    int width = 0, height = 0;
-    bool hasAlpha = false;
-    std::vector<std::uint8_t> rgba;  // width·height·4
+// A texture as one request found it.
+struct LoadedTexture {
+    TexturePtr texture;
+    // 1, 2 or 4: file pixels per content unit for this request (1 for plain files and explicit names).
+    int factor = 1;
+    explicit operator bool() const { return texture != nullptr; }
 };
 
+// An image file's pixels as RGBA32 (masks read them; never kept for long).
+class PixelImage {
+  public:
+    // Takes the surface, which must be SDL_PIXELFORMAT_RGBA32.
+    PixelImage(SDL_Surface* rgba, bool hasAlpha) : surface_(rgba), hasAlpha_(hasAlpha) {}
+    ~PixelImage();
+    PixelImage(const PixelImage&) = delete;
+    PixelImage& operator=(const PixelImage&) = delete;
+
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // False for files without an alpha channel (or colour key, or translucent palette entry).
+    bool hasAlpha() const { return hasAlpha_; }
+    // Row y: width() pixels of R, G, B, A bytes.
+    const std::uint8_t* row(int y) const {
+        return static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+    }
+    SDL_Surface* surface() const { return surface_; }
+    std::size_t bytes() const {
+        return static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h);
+    }
+
+  private:
+    SDL_Surface* surface_;
+    bool hasAlpha_;
+};
+using PixelsPtr = std::shared_ptr<const PixelImage>;
+
 class TextureCache {
-public:
+  public:
     TextureCache(SDL_Renderer* renderer, std::string assetRoot, std::string_view suffix);
     ~TextureCache();
 
-    // By the resolution rule (see above); null when no file exists or it cannot be read.
-    TexturePtr loadTexture(std::string_view name);
+    // By the resolution rule (see above), with this request's factor; empty when no file exists or it
+    // cannot be read.
+    LoadedTexture load(std::string_view name);
+    // The texture alone (for users that draw it at a size of their own).
+    TexturePtr loadTexture(std::string_view name) { return load(name).texture; }
     // Exactly this path relative to the asset root (or absolute); null on failure.
-    TexturePtr loadExact(std::string_view relativeOrAbsolute, int factor = 1);
+    TexturePtr loadExact(std::string_view relativeOrAbsolute);
     // The path the resolution rule picks for a name (relative to the asset root), or "" when none exists.
     std::string resolve(std::string_view name) const;
+    // Would load(name) find a file? A lookup: nothing is loaded and nothing counts as failed.
+    bool hasImage(std::string_view name) const { return !resolve(name).empty(); }
     // A texture made from RGBA pixels (not cached).
     TexturePtr fromPixels(const std::vector<std::uint8_t>& rgba, int w, int h, std::string label);
-    // Loads a file's pixels (for masks), by exact name.
-    bool loadPixels(std::string_view name, PixelImage& out) const;
+    // A file's pixels by exact path (as loadExact takes it): those a load of this iteration decoded, or
+    // decoded now and kept until the iteration ends. Null when the file cannot be read.
+    PixelsPtr sourcePixels(std::string_view relativeOrAbsolute);
+    // Loads a mask file's coverage bytes by exact name: its alpha, or its grey value when the file has
+    // no alpha. False when the file cannot be read (counted in failedLoads()).
+    bool loadCoverage(std::string_view name, int& w, int& h, std::vector<std::uint8_t>& coverage);
+    // Lets go of the pixels kept since loads of this iteration (the runtime calls it after each one).
+    void releaseRecentPixels() { recentPixels_.clear(); }
+    // Bytes of decoded pixels held right now (for tests and benchmarks).
+    std::size_t heldPixelBytes() const;
 
     // Frees cached textures nothing else holds; returns how many.
     std::size_t purgeUnused();
@@ -80,12 +122,16 @@ public:
     std::string fullPath(std::string_view relative) const;
     SDL_Renderer* renderer() const { return renderer_; }
 
-private:
+  private:
     SDL_Renderer* renderer_;
     std::string root_;
     std::string suffix_;
+    // Decodes a file into RGBA32 pixels; null (and a log line) when it cannot be read.
+    std::shared_ptr<PixelImage> decode(const std::string& path) const;
+
     std::unordered_map<std::string, TexturePtr> cache_;
-    mutable std::size_t failedLoads_ = 0;
+    std::unordered_map<std::string, PixelsPtr> recentPixels_;
+    std::size_t failedLoads_ = 0;
 };
 
 }  // namespace eng
