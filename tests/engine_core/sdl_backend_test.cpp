@@ -1,17 +1,19 @@
 // The real window's event translation, on SDL's dummy video driver: one touch at a time, SDL's
 // synthetic mouse events dropped, auto-repeat dropped, keys named as the game expects.
+#include "engine/core/backend/sdl/sdl_backend.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-
-#include "engine/core/backend/sdl/sdl_backend.hpp"
+#include <string>
 
 namespace {
 
 using namespace eng;
 
 class SdlBackendTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         SdlWindowOptions o;
@@ -68,8 +70,8 @@ TEST_F(SdlBackendTest, OneTouchAtATimeAndNothingTwice) {
     finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
     finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
     finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);  // a touch made from the mouse: dropped
-    mouse(SDL_MOUSEBUTTONUP, 0, 20, 20);                    // ends no touch of ours
-    mouse(SDL_MOUSEMOTION, 0, 30, 30);                      // no button held: nothing
+    mouse(SDL_MOUSEBUTTONUP, 0, 20, 20);                       // ends no touch of ours
+    mouse(SDL_MOUSEMOTION, 0, 30, 30);                         // no button held: nothing
     mouse(SDL_MOUSEBUTTONDOWN, 0, 40, 50);
     mouse(SDL_MOUSEMOTION, 0, 41, 52);
     mouse(SDL_MOUSEBUTTONUP, 0, 41, 52);
@@ -102,7 +104,8 @@ TEST_F(SdlBackendTest, KeysAreNamedAndRepeatsDropped) {
     std::vector<std::string> names;
     for (const auto& r : out)
         if (r.kind == RawInput::Kind::Key) names.push_back(r.keyName + ":" + keyPhaseName(r.keyPhase));
-    EXPECT_EQ(names, (std::vector<std::string>{"back:down", "back:up", "back:down", "volumeUp:down", "space:down"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"back:down", "back:up", "back:down", "volumeUp:down", "space:down"}));
 }
 
 TEST_F(SdlBackendTest, ClosingTheWindowAsksToQuit) {
@@ -113,6 +116,58 @@ TEST_F(SdlBackendTest, ClosingTheWindowAsksToQuit) {
     backend->poll(out);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back().kind, RawInput::Kind::QuitRequested);
+}
+
+// The window never grows past what the renderer can draw into (a 32767 × 32767 drawable brings the GL
+// driver down) nor shrinks below 480×320: at creation, on a resize asked through SDL, and in what
+// the runtime is told.
+TEST_F(SdlBackendTest, WindowSizeStaysWithinTheRenderersBounds) {
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(backend->renderer(), &info), 0);
+    const int maxW = info.max_texture_width > 0 ? info.max_texture_width : kFallbackMaxWindowPixels;
+    const int maxH = info.max_texture_height > 0 ? info.max_texture_height : kFallbackMaxWindowPixels;
+    int boundW = 0, boundH = 0;
+    SDL_GetWindowMaximumSize(backend->window(), &boundW, &boundH);
+    EXPECT_GT(boundW, 0);
+    EXPECT_LE(boundW, maxW);
+    EXPECT_LE(boundH, maxH);
+
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{32767, 32767}, Case{100, 100}, Case{32767, 200}, Case{1200, 800}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_SetWindowSize(backend->window(), c.w, c.h);
+        std::vector<RawInput> out;
+        backend->poll(out);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(backend->window(), &w, &h);
+        EXPECT_EQ(w, std::clamp(c.w, 480, maxW));
+        EXPECT_EQ(h, std::clamp(c.h, 320, maxH));
+        for (const auto& r : out)
+            if (r.kind == RawInput::Kind::Resized) {
+                EXPECT_LE(r.w, maxW);
+                EXPECT_LE(r.h, maxH);
+            }
+        // And the renderer still draws into it (the largest sizes only cost the test time).
+        if (w * h <= 2000 * 2000) {
+            EXPECT_EQ(SDL_RenderClear(backend->renderer()), 0);
+            backend->present();
+        }
+    }
+
+    // A window asked for far too large at the start is made within the bound.
+    backend.reset();
+    SdlWindowOptions o;
+    o.software = true;
+    o.width = 32767;
+    o.height = 400;
+    backend = SdlBackend::create(o);
+    ASSERT_TRUE(backend);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend->window(), &w, &h);
+    EXPECT_EQ(w, maxW);
+    EXPECT_EQ(h, 400);
 }
 
 }  // namespace

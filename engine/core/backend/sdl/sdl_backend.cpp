@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/runtime.hpp"
 #include "engine/core/display/metrics.hpp"
+#include "engine/core/runtime.hpp"
 #include "engine/util/log.hpp"
 
 namespace eng {
@@ -18,7 +18,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
         return nullptr;
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
-    const int w = std::max(options.width, kMinWindowWidth), h = std::max(options.height, kMinWindowHeight);
+    // Until the renderer tells its own bound, the window is held to the one for renderers that state none.
+    const int w = std::clamp(options.width, kMinWindowWidth, kFallbackMaxWindowPixels);
+    const int h = std::clamp(options.height, kMinWindowHeight, kFallbackMaxWindowPixels);
     b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {
@@ -27,15 +29,36 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     }
     SDL_SetWindowMinimumSize(b->window_, kMinWindowWidth, kMinWindowHeight);
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!options.software) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!options.software)
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!b->renderer_) {
         logError(std::string("SDL renderer: ") + SDL_GetError());
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(b->renderer_, &info) == 0) b->rendererName_ = info.name;
+    if (SDL_GetRendererInfo(b->renderer_, &info) == 0) {
+        b->rendererName_ = info.name;
+        if (info.max_texture_width > 0) b->maxPixelsW_ = info.max_texture_width;
+        if (info.max_texture_height > 0) b->maxPixelsH_ = info.max_texture_height;
+    }
+    b->limitWindowSize();
     return b;
+}
+
+void SdlBackend::limitWindowSize() {
+    if (!window_) return;
+    // The bound is in drawable pixels; the window is sized in points, fewer on a HiDPI screen.
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    drawableSize(dw, dh);
+    const double px = ww > 0 && dw > ww ? static_cast<double>(dw) / ww : 1.0;
+    const double py = wh > 0 && dh > wh ? static_cast<double>(dh) / wh : 1.0;
+    const int maxW = std::max(kMinWindowWidth, static_cast<int>(maxPixelsW_ / px));
+    const int maxH = std::max(kMinWindowHeight, static_cast<int>(maxPixelsH_ / py));
+    SDL_SetWindowMaximumSize(window_, maxW, maxH);
+    // A resize from outside (the window manager, another program) does not ask SDL: take it back.
+    if (ww > maxW || wh > maxH) SDL_SetWindowSize(window_, std::min(ww, maxW), std::min(wh, maxH));
 }
 
 SdlBackend::~SdlBackend() {
@@ -50,7 +73,9 @@ void SdlBackend::drawableSize(int& w, int& h) const {
     if ((w <= 0 || h <= 0) && window_) SDL_GetWindowSize(window_, &w, &h);
 }
 
-std::string SdlBackend::name() const { return "sdl:" + rendererName_; }
+std::string SdlBackend::name() const {
+    return "sdl:" + rendererName_;
+}
 
 void SdlBackend::present() {
     if (renderer_) SDL_RenderPresent(renderer_);
@@ -75,9 +100,15 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: out.push_back({RawInput::Kind::QuitRequested}); break;
-            case SDL_APP_WILLENTERBACKGROUND: out.push_back({RawInput::Kind::Background}); break;
-            case SDL_APP_DIDENTERFOREGROUND: out.push_back({RawInput::Kind::Foreground}); break;
+            case SDL_QUIT:
+                out.push_back({RawInput::Kind::QuitRequested});
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                out.push_back({RawInput::Kind::Background});
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                out.push_back({RawInput::Kind::Foreground});
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -88,15 +119,21 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
                         mouseDown_ = fingerDown_ = false;
                         out.push_back({RawInput::Kind::Background});
                         break;
-                    case SDL_WINDOWEVENT_RESTORED: out.push_back({RawInput::Kind::Foreground}); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        out.push_back({RawInput::Kind::Foreground});
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        limitWindowSize();
                         RawInput r;
                         r.kind = RawInput::Kind::Resized;
                         drawableSize(r.w, r.h);
+                        r.w = std::min(r.w, maxPixelsW_);
+                        r.h = std::min(r.h, maxPixelsH_);
                         out.push_back(r);
                         break;
                     }
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -110,7 +147,8 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
                 pointer(out, TouchPhase::Moved, e.motion.x * sx, e.motion.y * sy);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                    break;
                 mouseDown_ = false;
                 pointer(out, TouchPhase::Ended, e.button.x * sx, e.button.y * sy);
                 break;
@@ -121,11 +159,13 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
                 pointer(out, TouchPhase::Began, e.tfinger.x * dw, e.tfinger.y * dh);
                 break;
             case SDL_FINGERMOTION:
-                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerDown_ || e.tfinger.fingerId != finger_) break;
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerDown_ || e.tfinger.fingerId != finger_)
+                    break;
                 pointer(out, TouchPhase::Moved, e.tfinger.x * dw, e.tfinger.y * dh);
                 break;
             case SDL_FINGERUP:
-                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerDown_ || e.tfinger.fingerId != finger_) break;
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerDown_ || e.tfinger.fingerId != finger_)
+                    break;
                 fingerDown_ = false;
                 pointer(out, TouchPhase::Ended, e.tfinger.x * dw, e.tfinger.y * dh);
                 break;
@@ -139,7 +179,8 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
                 if (!r.keyName.empty()) out.push_back(r);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The real window: SDL's accelerated renderer where available, the software one otherwise. Resizable,
-// never smaller than 480×320 pixels. One touch at a time from the first finger or the left mouse
-// button; mouse events that SDL makes from touches (and touches it makes from the mouse) are dropped.
+// never smaller than 480×320 pixels nor larger than the renderer's biggest texture (drivers fail on
+// drawables beyond it; kFallbackMaxWindowPixels for renderers that state no bound). One touch at a time from
+// the first finger or the left mouse button; mouse events that SDL makes from touches (and touches it makes
+// from the mouse) are dropped.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,15 +14,18 @@ namespace eng {
 
 class Runtime;
 
+// The largest window side in pixels for a renderer that states no maximum texture size.
+inline constexpr int kFallbackMaxWindowPixels = 8192;
+
 struct SdlWindowOptions {
     std::string title = "Sablewing";
     int width = 960, height = 640;
-    bool software = false;   // force SDL's software renderer
-    bool vsync = false;      // the loop paces itself
+    bool software = false;  // force SDL's software renderer
+    bool vsync = false;     // the loop paces itself
 };
 
 class SdlBackend : public Backend {
-public:
+  public:
     // Initialises SDL video and opens the window; null (and a log line) on failure.
     static std::unique_ptr<SdlBackend> create(const SdlWindowOptions& options);
     ~SdlBackend() override;
@@ -32,9 +37,13 @@ public:
     std::string name() const override;
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     SdlBackend() = default;
     void pointer(std::vector<RawInput>& out, TouchPhase phase, double px, double py);
+    // Bounds the window by the renderer's maximum texture size, shrinking it when it is larger.
+    void limitWindowSize();
+    int maxPixelsW_ = kFallbackMaxWindowPixels;
+    int maxPixelsH_ = kFallbackMaxWindowPixels;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererName_;
