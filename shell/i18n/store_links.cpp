@@ -55,9 +55,15 @@ std::string percentEncodeValue(std::string_view value, SpaceForm spaces) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == ' ') {
             switch (spaces) {
-                case SpaceForm::percent20: out += "%20"; break;
-                case SpaceForm::plus: out += '+'; break;
-                case SpaceForm::asIs: out += ' '; break;
+                case SpaceForm::percent20:
+                    out += "%20";
+                    break;
+                case SpaceForm::plus:
+                    out += '+';
+                    break;
+                case SpaceForm::asIs:
+                    out += ' ';
+                    break;
             }
         } else if (isUnreserved(c)) {
             out += ch;
@@ -103,26 +109,59 @@ std::optional<std::string> rateLink(const StoreFlags& flags, const StoreSettings
     return std::nullopt;
 }
 
+namespace {
+
+// The maker's pages in each store; the more-apps control and the promotion banner both open them.
+std::string samsungSellerLink(const StoreSettings& settings) {
+    return std::string(samsungSellerPrefix) + percentEncodeValue(settings.samsungSellerId);
+}
+
+std::string windowsPublisherSearchLink(const StoreSettings& settings) {
+    return std::string(windowsSearchPrefix) +
+           percentEncodeValue(lowerAscii(settings.publisherName), SpaceForm::asIs) +
+           std::string(windowsSearchSuffix);
+}
+
+std::string amazonBrandSearchLink(const StoreSettings& settings) {
+    return percentEncodeAddress(settings.amazonWebAddress) + std::string(amazonBrandSearchPath) +
+           percentEncodeValue(settings.publisherName, SpaceForm::percent20) + std::string(amazonNodeKey) +
+           percentEncodeValue(settings.amazonAppsCategory);
+}
+
+std::string appleMakerAppsLink(const StoreSettings& settings) {
+    return percentEncodeAddress(settings.makerAppsAppleShortLink);
+}
+
+}  // namespace
+
 std::optional<std::string> moreAppsLink(const StoreFlags& flags, const StoreSettings& settings) {
     if (flags.googleapp) {
         return std::string(marketPublisherSearchPrefix) +
                percentEncodeValue(settings.publisherName, SpaceForm::plus);
     }
-    if (flags.samsungapp) {
-        return std::string(samsungSellerPrefix) + percentEncodeValue(settings.samsungSellerId);
-    }
-    if (flags.windowsapp) {
-        return std::string(windowsSearchPrefix) +
-               percentEncodeValue(lowerAscii(settings.publisherName), SpaceForm::asIs) +
-               std::string(windowsSearchSuffix);
-    }
-    if (flags.amazonapp) {
-        return percentEncodeAddress(settings.amazonWebAddress) + std::string(amazonBrandSearchPath) +
-               percentEncodeValue(settings.publisherName, SpaceForm::percent20) + std::string(amazonNodeKey) +
-               percentEncodeValue(settings.amazonAppsCategory);
-    }
-    if (flags.appleapp) return percentEncodeAddress(settings.makerAppsAppleShortLink);
+    if (flags.samsungapp) return samsungSellerLink(settings);
+    if (flags.windowsapp) return windowsPublisherSearchLink(settings);
+    if (flags.amazonapp) return amazonBrandSearchLink(settings);
+    if (flags.appleapp) return appleMakerAppsLink(settings);
     return std::nullopt;
+}
+
+std::optional<std::string> promotionLink(const StoreFlags& flags, const StoreSettings& settings) {
+    if (flags.nookapp) return std::nullopt;
+    if (flags.googleapp) return marketDetailsLink(settings.promotedAppPackageId);
+    if (flags.windowsapp) return windowsPublisherSearchLink(settings);
+    if (flags.samsungapp) return samsungSellerLink(settings);
+    if (flags.amazonapp) return amazonBrandSearchLink(settings);
+    if (flags.appleapp) return appleMakerAppsLink(settings);
+    return std::nullopt;
+}
+
+std::string websiteLink(const StoreSettings& settings) {
+    return percentEncodeAddress(settings.makerWebsiteAddress);
+}
+
+std::string illustratorLink(const StoreSettings& settings) {
+    return percentEncodeAddress(settings.illustratorWebsiteAddress);
 }
 
 }  // namespace shell

@@ -31,6 +31,17 @@ std::optional<std::string> rateLink(const StoreFlags& flags, const StoreSettings
 // appleapp; absent otherwise.
 std::optional<std::string> moreAppsLink(const StoreFlags& flags, const StoreSettings& settings);
 
+// What the title's promotion banner opens, in the order nookapp (nothing), googleapp (the promoted app's
+// page), windowsapp, samsungapp, amazonapp, appleapp (the maker's apps, as moreAppsLink gives them);
+// absent under nookapp, otherapp and with no flag set.
+std::optional<std::string> promotionLink(const StoreFlags& flags, const StoreSettings& settings);
+
+// The maker's website, opened in the browser.
+std::string websiteLink(const StoreSettings& settings);
+
+// The illustrator's website, opened in the browser.
+std::string illustratorLink(const StoreSettings& settings);
+
 // "market://details?id=" followed by a package identifier.
 std::string marketDetailsLink(std::string_view packageId);
 
