@@ -12,9 +12,9 @@ namespace puzzle {
 enum class Facing { left, right };
 
 struct PonyPlacement {
-    std::string_view pony;      // roster name
+    std::string_view pony;  // roster name
     double scale = 1;
-    double x = 0;               // centre on the 480 x 320 screen
+    double x = 0;  // centre on the 480 x 320 screen
     double y = 0;
     Facing facing = Facing::left;
     double walkSpeed = 0;       // units a frame; 0 = still
@@ -32,6 +32,12 @@ struct PuzzleEntry {
     int splatBurstCount = 0;
 
     constexpr std::span<const PonyPlacement> shownPonies() const { return {ponies.data(), ponyCount}; }
+    // The placement of a roster pony in this puzzle; nullptr when the puzzle does not show it.
+    constexpr const PonyPlacement* placement(std::string_view pony) const {
+        for (const PonyPlacement& p : shownPonies())
+            if (p.pony == pony) return &p;
+        return nullptr;
+    }
 };
 
 inline constexpr std::string_view castlePicture = "castle.jpg";
@@ -46,6 +52,7 @@ inline constexpr Facing R = Facing::right;
 }  // namespace detail
 
 // pony, scale, x, y, facing, walk speed (0 = still), swing degrees, carries the swing
+// clang-format off
 inline constexpr std::array<PuzzleEntry, 12> puzzleCatalogue = {{
     {"puzzle1", castlePicture, {{{"pinkpony", 0.6, 369, 225, detail::L, 0.4}}}, 1, 3},
     {"puzzle2", streamPicture, {{{"yellowuni", 1, 294, 196, detail::L, 0.4}}}, 1, 3},
@@ -71,6 +78,7 @@ inline constexpr std::array<PuzzleEntry, 12> puzzleCatalogue = {{
        {"pinkpony", 0.4, 350, 261, detail::L, 0.5}}}, 5, 6},
     {"puzzle12", castleClosePicture, {{{"redpony", 1, 350, 215, detail::L, 0.4}}}, 1, 6},
 }};
+// clang-format on
 
 static_assert(puzzleCatalogue.size() == 12);
 

@@ -48,6 +48,12 @@ void App::reportLeftover(const Leftover& leftover) {
     eng::logWarning(describe(leftover));
 }
 
+void App::seedRandom() {
+    random_.seed(options_.seed.value_or(eng::clockSeed()));
+    random_.random();
+    random_.random();
+}
+
 void App::loadTranslations() {
     translations_ = &shell::translations();
 }

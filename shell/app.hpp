@@ -53,6 +53,9 @@ class App {
     eng::BoxStore& boxes() { return *boxes_; }
     eng::Links& links() { return *links_; }
     eng::Random& random() { return random_; }
+    // Seeds the scenes' random numbers with the time in whole seconds (or the seed the options fix)
+    // and drops two draws, as start-up and every puzzle entry do.
+    void seedRandom();
     const eng::DeviceInfo& device() const { return options_.device; }
     const AppOptions& options() const { return options_; }
     SceneRegistry& registry() { return registry_; }

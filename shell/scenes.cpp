@@ -1,5 +1,6 @@
 #include "shell/scenes.hpp"
 
+#include "puzzle/puzzle_scene.hpp"
 #include "shell/scene_names.hpp"
 
 namespace shell {
@@ -7,7 +8,7 @@ namespace shell {
 void registerScenes(App& app) {
     // Each scene library adds its registration here as it is built; until then a change to one of
     // its names is reported by the scene manager.
-    (void)app;
+    puzzle::registerPuzzleScenes(app);
 }
 
 }  // namespace shell

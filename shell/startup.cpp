@@ -108,9 +108,7 @@ void Startup::run() {
     app_.flags_ = storeFlagsFor(app_.options().flavour);
     app_.textfactor_ = kTextFactor;
     // 10. The scenes' random numbers: seeded with the time in whole seconds, two draws dropped.
-    app_.random().seed(app_.options().seed.value_or(eng::clockSeed()));
-    app_.random().random();
-    app_.random().random();
+    app_.seedRandom();
     // 11. The settings defaults, saved once.
     eng::Box& box = app_.settingsBox();
     settings::writeStartupDefaults(box);
