@@ -1,6 +1,9 @@
 #include "shell/scenes.hpp"
 
+#include <memory>
+
 #include "puzzle/puzzle_scene.hpp"
+#include "scenes/credits_scene.hpp"
 #include "shell/scene_names.hpp"
 
 namespace shell {
@@ -9,6 +12,7 @@ void registerScenes(App& app) {
     // Each scene library adds its registration here as it is built; until then a change to one of
     // its names is reported by the scene manager.
     puzzle::registerPuzzleScenes(app);
+    app.registry().add(kCreditsScene, [&app] { return std::make_unique<scenes::CreditsScene>(app); });
 }
 
 }  // namespace shell

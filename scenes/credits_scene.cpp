@@ -1,0 +1,281 @@
+#include "scenes/credits_scene.hpp"
+
+#include <initializer_list>
+#include <utility>
+
+#include "shell/box_test.hpp"
+#include "shell/i18n/store_links.hpp"
+#include "shell/i18n/translation_keys.hpp"
+#include "shell/scene_names.hpp"
+
+namespace scenes {
+
+using namespace credits;
+
+namespace {
+
+constexpr const char* kButtonSound = "button.wav";
+constexpr const char* kBackground = "ponysprites/titlepage.jpg";
+constexpr double kBackgroundW = 693, kBackgroundH = 360, kBackgroundLeft = -106.5, kBackgroundTop = -20;
+constexpr const char* kMoreBannerFile = "morebanners.png";
+constexpr double kMoreBannerW = 345, kMoreBannerH = 41;
+constexpr const char* kRateImage = "ratebutton.png";
+constexpr const char* kBackArrow = "arrowwhite.png";
+constexpr double kBackW = 63, kBackH = 64;
+
+constexpr const char* kPrintBold = "PrintBold";
+constexpr const char* kCoolvetica = "CoolveticaRg-Regular";
+
+// The website text stands on the white strip: dark, so that it reads there.
+constexpr eng::Color kWebsiteColor{0.15, 0.2, 0.45, 1.0};
+
+bool among(std::string_view language, std::initializer_list<std::string_view> codes) {
+    for (std::string_view c : codes)
+        if (language == c) return true;
+    return false;
+}
+
+}  // namespace
+
+CreditsTextSizes creditsTextSizes(std::string_view language) {
+    CreditsTextSizes s;
+    if (among(language, {"zh-Hans", "zh-Hant", "fr", "es"})) s.moreApps = 19;
+    if (language == "ja") s.moreApps = 18;
+    if (language == "ru") s.moreApps = 16;
+    if (among(language, {"fi", "pt", "pt-PT"})) s.moreApps = 20;
+
+    if (among(language, {"nl", "fr", "sv", "de", "es", "ko", "nb", "pt", "pt-PT"})) s.rate = 26;
+    if (among(language, {"ja", "it"})) s.rate = 24;
+    if (language == "ru") s.rate = 18;
+
+    if (language == "ja") s.website = 15;
+    if (language == "de") s.website = 19;
+    if (language == "ru") s.website = 13;
+    if (among(language, {"fi", "ko"})) s.website = 18;
+
+    if (language == "ru") s.moreArt = 18;
+    return s;
+}
+
+CreditsScene::CreditsScene(shell::App& app)
+    : GameScene(app, shell::kCreditsScene), translations(app.translations()) {}
+
+std::string CreditsScene::fullCreditsKey() const {
+    return std::string(shell::fullCreditsKeyPrefix) + std::string(app_.storeSettings().aboutPageAddress);
+}
+
+std::string CreditsScene::text(std::string_view key) const {
+    return translations.text(key, app_.language());
+}
+
+shell::SceneScreen CreditsScene::create(const shell::SceneParams*) {
+    buttonSound_ = scope().loadSound(kButtonSound);
+    o_.sceneGroup = app_.display().newGroup();
+    build();
+    registerListeners();
+    return {o_.sceneGroup, {}, {}};
+}
+
+void CreditsScene::build() {
+    eng::Display& d = app_.display();
+    eng::TextSystem& t = app_.text();
+    const shell::StoreFlags& f = app_.flags();
+    const std::string& language = app_.language();
+    const CreditsTextSizes sizes = creditsTextSizes(language);
+    const double nudge = app_.textfactor();
+    const eng::Handle<eng::Group>& g = o_.sceneGroup;
+
+    // Made in stacking order, each on top of the group.
+    o_.background = d.newImage(g, kBackground, kBackgroundW, kBackgroundH);
+    o_.background->setAnchor(0, 0);
+    o_.background->setPosition(kBackgroundLeft, kBackgroundTop);
+    o_.background->setName("background");
+
+    morebanner = d.newImage(g, kMoreBannerFile, kMoreBannerW, kMoreBannerH);
+    morebanner->setPosition(kMoreBannerX, kMoreBannerY);
+    morebanner->setName("morebanner");
+
+    whitebanner = d.newRect(g, kCreditsX, kWhiteBannerY, kWhiteBannerW, kWhiteBannerH);
+    whitebanner->setFillColor(1, 1, 1);
+    whitebanner->setAlpha(kWhiteBannerAlpha);
+    whitebanner->setName("whitebanner");
+
+    o_.illustratedByText = t.newText(g, text(shell::keyIllustratedBy), kPrintBold, sizes.credits);
+    o_.illustratedByText->setPosition(kCreditsX, kIllustratedByY);
+    o_.illustratedByText->setAlpha(0);
+    o_.illustratedByText->setName("illustratedByText");
+
+    o_.fullCreditsText = t.newText(g, text(fullCreditsKey()), kPrintBold, sizes.credits);
+    o_.fullCreditsText->setPosition(kCreditsX, kFullCreditsY);
+    o_.fullCreditsText->setName("fullCreditsText");
+
+    o_.textObject3 = t.newText(g, text(shell::keyMoreArt), kCoolvetica, sizes.moreArt);
+    o_.textObject3->setPosition(kMoreArtX, kMoreArtY + nudge);
+    o_.textObject3->setAlpha(0);
+    o_.textObject3->setName("textObject3");
+
+    o_.webbutton = t.newText(g, text(shell::keyVisitWebsite), kPrintBold, sizes.website);
+    o_.webbutton->setPosition(kWebsiteX, kWebsiteY);
+    o_.webbutton->setFillColor(kWebsiteColor);
+    if (f.otherapp) o_.webbutton->setAlpha(0);
+    o_.webbutton->setName("webbutton");
+
+    if (language == "en") {
+        auto image = d.newImage(g, kRateImage, kRateImageW, kRateImageH);
+        image->setScale(kRateImageScale, kRateImageScale);
+        o_.ratebutton = image;
+    } else {
+        o_.ratebutton = t.newText(g, text(shell::keyPleaseRate), kCoolvetica, sizes.rate);
+    }
+    o_.ratebutton->setPosition(kRateX, (f.nookapp ? kRateNookY : kRateY) + nudge);
+    o_.ratebutton->setName("ratebutton");
+
+    o_.producedByText = t.newText(g, text(shell::keyProducedBy), kPrintBold, sizes.credits);
+    o_.producedByText->setPosition(kCreditsX, kProducedByY);
+    o_.producedByText->setName("producedByText");
+
+    o_.moretolvern = t.newText(g, text(shell::keyMoreApps), kCoolvetica, sizes.moreApps);
+    o_.moretolvern->setPosition(kMoreAppsX, kMoreAppsY);
+    o_.moretolvern->setName("moretolvern");
+
+    for (std::size_t k = 0; k < o_.tolvern.size(); ++k) {
+        auto& icon = o_.tolvern[k];
+        icon = d.newImage(g, kIconFiles[k], kIconW, kIconH);
+        icon->setScale(kIconScale, kIconScale);
+        icon->setPosition(kIconPlaces[k][0], kIconPlaces[k][1]);
+        icon->setAlpha(0);
+        icon->setName("tolvern" + std::to_string(k + 1));
+    }
+
+    o_.back = d.newImage(g, kBackArrow, kBackW, kBackH);
+    const bool low = f.nookapp || f.otherapp;
+    o_.back->setPosition(kBackX, low ? kBackLowY : kBackY);
+    o_.back->setName("back");
+}
+
+void CreditsScene::registerListeners() {
+    const shell::StoreFlags& f = app_.flags();
+
+    scope().addFrameListener("listenforback", [this](const eng::FrameEvent&) { listenforback(); });
+    scope().addFrameListener("moveeverything", [](const eng::FrameEvent&) {});
+
+    backPress_.control = o_.back;
+    addPressHandler(backPress_, "backtomain", false, Keep::dimmed, [this] { leave(); });
+
+    if (!f.otherapp) {
+        rate_.control = o_.ratebutton;
+        addPressHandler(rate_, "ratelink", true, Keep::restore, [this] {
+            if (auto link = shell::rateLink(app_.flags(), app_.storeSettings())) openLink(*link);
+        });
+    }
+
+    website_.control = o_.webbutton;
+    addPressHandler(website_, "weblink", false, Keep::restore,
+                    [this] { openLink(shell::websiteLink(app_.storeSettings())); });
+
+    moreApps_.control = o_.moretolvern;
+    moreArt_.control = o_.textObject3;
+    const auto openIllustrator = [this] { openLink(shell::illustratorLink(app_.storeSettings())); };
+    if (f.nookapp) {
+        for (std::size_t k = 0; k < icons_.size(); ++k) {
+            icons_[k].control = o_.tolvern[k];
+            const std::string key = "tolvern" + std::to_string(k + 1) + "touched";
+            addPressHandler(icons_[k], key.c_str(), false, Keep::restore, [this, k] {
+                app_.links().showStoreProduct(app_.storeSettings().nookIconProducts[k]);
+            });
+        }
+    }
+    if (f.nookapp || f.otherapp) {
+        addPressHandler(moreApps_, "appslinknook", false, Keep::restore, [this] { revealIcons(); });
+        addPressHandler(moreArt_, "appslinknook2", false, Keep::restore, openIllustrator);
+    } else {
+        addPressHandler(moreApps_, "appslink", false, Keep::restore, [this] {
+            if (auto link = shell::moreAppsLink(app_.flags(), app_.storeSettings())) openLink(*link);
+        });
+        addPressHandler(moreArt_, "appslink2", false, Keep::restore, openIllustrator);
+    }
+}
+
+void CreditsScene::addPressHandler(Press& press, const char* key, bool claims, Keep keep,
+                                   std::function<void()> action) {
+    auto handler = [this, &press, claims, keep, action = std::move(action)](const eng::TouchEvent& e) {
+        eng::TouchInput& touch = app_.runtime().touch();
+        const eng::Handle<eng::DisplayObject>& c = press.control;
+        if (e.phase == eng::TouchPhase::Began) {
+            c->setAlpha(kPressedAlpha);
+            press.active = true;
+            touch.setFocus(c, e.id);
+            app_.audio().play(buttonSound_);
+        } else if (e.phase == eng::TouchPhase::Moved && press.active) {
+            c->setAlpha(shell::pointInObject(c, e.x, e.y) ? kPressedAlpha : 1.0);
+        } else {
+            touch.clearFocus();
+        }
+        if (e.phase == eng::TouchPhase::Cancelled && press.active) {
+            // A cancelled press is over: the control is itself again and no later touch can fire it.
+            press.active = false;
+            c->setAlpha(1.0);
+        }
+        if (e.phase == eng::TouchPhase::Ended && press.active) {
+            press.active = false;
+            if (shell::pointInObject(c, e.x, e.y)) {
+                if (keep == Keep::restore) c->setAlpha(1.0);
+                action();
+            }
+        }
+        return claims;
+    };
+    app_.runtime().addTouchListener(press.control, std::move(handler), key);
+}
+
+void CreditsScene::removeHandler(const eng::Handle<eng::DisplayObject>& control, const char* key) {
+    app_.runtime().touch().removeTouchListener(control, key);
+}
+
+void CreditsScene::openLink(const std::string& link) {
+    app_.links().openURL(link);
+}
+
+void CreditsScene::revealIcons() {
+    for (std::size_t k = 0; k < o_.tolvern.size(); ++k)
+        scope().to(o_.tolvern[k], {.alpha = 1.0}, kIconFadeMs, eng::Easing::Linear, {},
+                   "tolvern" + std::to_string(k + 1) + "fade");
+}
+
+void CreditsScene::listenforback() {
+    if (app_.switchscene) leave();
+}
+
+void CreditsScene::cleanSounds() {
+    scope().release(buttonSound_);
+}
+
+void CreditsScene::leave() {
+    const shell::StoreFlags& f = app_.flags();
+    scope().removeFrameListener("moveeverything");
+    removeHandler(o_.back, "backtomain");
+    scope().removeFrameListener("listenforback");
+    app_.runtime().cancelAllTweens();
+    removeHandler(o_.webbutton, "weblink");
+    if (!f.otherapp) removeHandler(o_.ratebutton, "ratelink");
+    if (f.nookapp) {
+        for (std::size_t k = 0; k < o_.tolvern.size(); ++k)
+            removeHandler(o_.tolvern[k], ("tolvern" + std::to_string(k + 1) + "touched").c_str());
+    }
+    if (f.nookapp || f.otherapp) {
+        removeHandler(o_.moretolvern, "appslinknook");
+        removeHandler(o_.textObject3, "appslinknook2");
+    } else {
+        removeHandler(o_.moretolvern, "appslink");
+        removeHandler(o_.textObject3, "appslink2");
+    }
+    cleanSounds();
+    scope().after(
+        kLeaveDelayMs,
+        [this](const eng::TimerEvent&) {
+            if (app_.scenewright) app_.scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
+        },
+        "backtotitle");
+}
+
+}  // namespace scenes
