@@ -60,9 +60,8 @@ int main(int, char**) {
     int status = 0;
     {
         shell::AppOptions appOptions;
-        // Without a documents folder the game still runs; nothing it stores then outlives the run.
-        appOptions.documentsFolder = eng::gameDocumentsFolder().value_or(std::filesystem::temp_directory_path() /
-                                                                         "sablewing");
+        // Without any folder the game still runs; nothing it stores then outlives the run.
+        appOptions.documentsFolder = eng::chooseDocumentsFolder().value_or(std::filesystem::path());
         appOptions.device = eng::desktopDeviceInfo();
         shell::App app(*runtime, appOptions);
         shell::registerScenes(app);

@@ -99,16 +99,25 @@ bool Box::remove(std::string_view key) {
 }
 
 bool Box::save() const {
-    if (!isPlainFileName(name_ + kBoxFileSuffix)) {
-        logWarning("box: \"" + name_ + "\" cannot be saved under that name");
+    if (!memoryOnlyReason_.empty()) {
+        logWarning("box: \"" + name_ + "\" is not saved: " + memoryOnlyReason_);
         return false;
     }
     return writeFileAtomically(filePath(), encodeBoxText(entries_));
 }
 
+void Box::keepInMemoryOnly(std::string reason) {
+    logWarning("box: \"" + name_ + "\" lives in memory only: " + reason);
+    memoryOnlyReason_ = std::move(reason);
+}
+
 void Box::load() {
     if (!isPlainFileName(name_ + kBoxFileSuffix)) {
-        logWarning("box: \"" + name_ + "\" is not a plain file name; the box lives in memory only");
+        keepInMemoryOnly("its name is not a plain file name");
+        return;
+    }
+    if (folder_.empty()) {
+        keepInMemoryOnly("there is no folder to keep it in");
         return;
     }
     const fs::path file = filePath();
@@ -145,6 +154,7 @@ void Box::load() {
 // --- BoxStore ---
 
 BoxStore::BoxStore(fs::path folder) : folder_(std::move(folder)) {
+    if (folder_.empty()) return;
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) logError("box: cannot make the folder " + folder_.string() + ": " + ec.message());

@@ -55,15 +55,19 @@ public:
 private:
     friend class BoxStore;
     void load();
+    // From now on save() refuses, for the reason given (logged).
+    void keepInMemoryOnly(std::string reason);
 
     std::filesystem::path folder_;
     std::string name_;
+    std::string memoryOnlyReason_;  // empty while the box can be saved
     std::map<std::string, BoxValue, std::less<>> entries_;
 };
 
 class BoxStore {
 public:
-    // The folder is where the box files live (the documents folder); it is created if missing.
+    // The folder is where the box files live (the documents folder); it is created if missing. With an
+    // empty path there is no folder: every box works in memory but cannot be saved.
     explicit BoxStore(std::filesystem::path folder);
 
     // The box of that name, loaded on first use. A name that is not a plain file name gives a box that

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kTemporarySuffix = ".tmp";
+constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
+constexpr const char* kHomeVariable = "HOME";
+constexpr const char* kTemporaryFolderVariable = "TMPDIR";
+constexpr const char* kSystemTemporaryFolder = "/tmp";
+constexpr const char* kFallbackFolderPrefix = "sablewing-";
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -36,6 +43,27 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The XDG rule for base folders: a variable that is empty or not an absolute path counts as unset.
+bool usableBaseFolder(const char* value) { return value != nullptr && value[0] == '/'; }
+
+// Hides an environment variable for the lifetime of this object and puts it back afterwards.
+class HiddenVariable {
+public:
+    explicit HiddenVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) saved_ = value;
+        ::unsetenv(name);
+    }
+    ~HiddenVariable() {
+        if (saved_) ::setenv(name_, saved_->c_str(), 1);
+    }
+    HiddenVariable(const HiddenVariable&) = delete;
+    HiddenVariable& operator=(const HiddenVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
 // Makes a finished rename durable; a folder that cannot be synced only costs durability.
 void syncFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -46,6 +74,15 @@ void syncFolder(const fs::path& folder) {
 }  // namespace
 
 std::optional<fs::path> gameDocumentsFolder() {
+    const char* dataHome = std::getenv(kDataHomeVariable);
+    if (!usableBaseFolder(dataHome) && !usableBaseFolder(std::getenv(kHomeVariable))) {
+        logError("documents: no preference folder: neither XDG_DATA_HOME nor HOME is an absolute path");
+        return std::nullopt;
+    }
+    // SDL takes any XDG_DATA_HOME it finds and would make the folder at the root or in the working
+    // folder; one that does not count is hidden from it while it looks, so it goes by HOME.
+    std::optional<HiddenVariable> hidden;
+    if (dataHome && !usableBaseFolder(dataHome)) hidden.emplace(kDataHomeVariable);
     char* pref = SDL_GetPrefPath(kPrefOrganisation, kPrefApplication);
     if (!pref) {
         logError(std::string("documents: no preference folder: ") + SDL_GetError());
@@ -54,6 +91,45 @@ std::optional<fs::path> gameDocumentsFolder() {
     fs::path folder(pref);
     SDL_free(pref);
     return folder;
+}
+
+std::optional<fs::path> privateFallbackFolder() {
+    // TMPDIR only when it is an absolute path to a folder; anything else is no reason not to start.
+    const char* tmpdir = std::getenv(kTemporaryFolderVariable);
+    struct stat st {};
+    const bool usableTmpdir = usableBaseFolder(tmpdir) && ::stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode);
+    const uid_t uid = ::geteuid();
+    const fs::path folder = fs::path(usableTmpdir ? tmpdir : kSystemTemporaryFolder) /
+                            (kFallbackFolderPrefix + std::to_string(uid));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        logError("documents: cannot make " + folder.string() + ": " + errnoText());
+        return std::nullopt;
+    }
+    // Made now or found from an earlier run, it must be this user's own folder and not a link or
+    // anything else planted under its name.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        logError("documents: " + folder.string() + " is not a folder of its own: " + errnoText());
+        return std::nullopt;
+    }
+    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid;
+    if (own && (st.st_mode & 0777) != 0700) own = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    if (!own) {
+        logError("documents: " + folder.string() + " belongs to someone else or cannot be made private");
+        return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<fs::path> chooseDocumentsFolder() {
+    if (auto folder = gameDocumentsFolder()) return folder;
+    if (auto folder = privateFallbackFolder()) {
+        logWarning("documents: no preference folder; this run keeps its files in " + folder->string());
+        return folder;
+    }
+    logError("documents: no folder to keep files in; nothing is saved this run");
+    return std::nullopt;
 }
 
 bool isPlainFileName(std::string_view name) {
@@ -115,6 +191,7 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
 }
 
 DocumentsFolder::DocumentsFolder(fs::path folder) : folder_(std::move(folder)) {
+    if (folder_.empty()) return;
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec) logError("documents: cannot make the folder " + folder_.string() + ": " + ec.message());
@@ -125,12 +202,17 @@ std::optional<std::string> DocumentsFolder::readTextFile(std::string_view name) 
         logWarning("documents: refused file name \"" + std::string(name) + "\"");
         return std::nullopt;
     }
+    if (folder_.empty()) return std::nullopt;
     return readWholeFile(folder_ / std::string(name));
 }
 
 bool DocumentsFolder::writeTextFile(std::string_view name, std::string_view text) const {
     if (!isPlainFileName(name)) {
         logWarning("documents: refused file name \"" + std::string(name) + "\"");
+        return false;
+    }
+    if (folder_.empty()) {
+        logWarning("documents: no folder; \"" + std::string(name) + "\" is not saved");
         return false;
     }
     return writeFileAtomically(folder_ / std::string(name), text);

@@ -21,8 +21,21 @@ inline constexpr const char* kPrefOrganisation = "Sablewing";
 inline constexpr const char* kPrefApplication = "sablewing";
 
 // The game's documents folder: SDL's preference folder for the game (on Linux under XDG_DATA_HOME,
-// else ~/.local/share), created if missing. Absent (with a log line) when SDL cannot give one.
+// else ~/.local/share), created if missing. As the XDG rule says, an XDG_DATA_HOME that is empty or
+// not an absolute path counts as unset; so does such a HOME. Absent (with a log line) when there is
+// no usable base folder or SDL cannot give one.
 std::optional<std::filesystem::path> gameDocumentsFolder();
+
+// Where a run without a preference folder keeps its files: "sablewing-<uid>" in TMPDIR (when that is
+// an absolute path to a folder) or else in /tmp, made with mode 0700. Shared temporary folders let
+// anyone plant a name there, so a folder found under that name is used only when it is a real folder
+// (not a link) owned by this user; it is made private again if it is not. Absent (logged) otherwise.
+// Never throws.
+std::optional<std::filesystem::path> privateFallbackFolder();
+
+// The folder the game keeps its files in: the documents folder, else the private fallback (both
+// logged); absent when there is neither, and the run saves nothing.
+std::optional<std::filesystem::path> chooseDocumentsFolder();
 
 // True for a plain file name that stays inside a folder.
 bool isPlainFileName(std::string_view name);
@@ -36,6 +49,7 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
 class DocumentsFolder {
 public:
     // The folder is created (with its parents) if missing; failure is logged and later calls fail.
+    // An empty path is no folder at all: nothing is read and every write fails.
     explicit DocumentsFolder(std::filesystem::path folder);
 
     const std::filesystem::path& path() const { return folder_; }

@@ -146,6 +146,166 @@ TEST(DocumentsFolder, GameFolderIsTheSdlPreferenceFolder) {
     EXPECT_EQ(fs::weakly_canonical(*folder), fs::weakly_canonical(tmp / "Sablewing" / "sablewing"));
 }
 
+// An XDG_DATA_HOME that is empty or relative counts as unset: the folder goes under HOME, never at the
+// filesystem root or in the working folder; with no usable HOME either there is none.
+TEST(DocumentsFolder, UnusableDataHomeCountsAsUnset) {
+    struct Case {
+        std::optional<std::string> dataHome;
+        std::optional<std::string> home;  // relative to the test's folder when it starts with '@'
+        bool found;
+    };
+    const Case cases[] = {
+        {"", "@home", true},
+        {"data", "@home", true},
+        {"./data", "@home", true},
+        {std::nullopt, "@home", true},
+        {"", "", false},
+        {"data", "home", false},
+        {std::nullopt, std::nullopt, false},
+    };
+    const bool rootHadIt = fs::exists("/Sablewing");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataHome.value_or("(unset)") + " / " + c.home.value_or("(unset)"));
+        TempFolder tmp;
+        fs::create_directory(tmp / "work");
+        const fs::path previous = fs::current_path();
+        fs::current_path(tmp / "work");
+        services_test::EnvGuard env;
+        env.set("XDG_DATA_HOME", c.dataHome);
+        std::optional<std::string> home = c.home;
+        if (home && home->starts_with('@')) home = (tmp / home->substr(1)).string();
+        env.set("HOME", home);
+        LogCapture log;
+        const auto folder = eng::gameDocumentsFolder();
+        fs::current_path(previous);
+        EXPECT_EQ(folder.has_value(), c.found);
+        if (folder) {
+            EXPECT_EQ(fs::weakly_canonical(*folder),
+                      fs::weakly_canonical(tmp / "home" / ".local" / "share" / "Sablewing" / "sablewing"));
+            EXPECT_TRUE(fs::is_directory(*folder));
+        } else {
+            EXPECT_FALSE(log.lines.empty());
+        }
+        EXPECT_TRUE(fs::is_empty(tmp / "work"));
+        EXPECT_FALSE(fs::exists(tmp / "Sablewing"));
+        if (!rootHadIt) {
+            EXPECT_FALSE(fs::exists("/Sablewing"));
+        }
+        // SDL saw no XDG_DATA_HOME, but the game's environment is as it was.
+        const char* after = std::getenv("XDG_DATA_HOME");
+        EXPECT_EQ(after ? std::optional<std::string>(after) : std::nullopt, c.dataHome);
+    }
+}
+
+// Without a preference folder the files go to a private folder of this user's in TMPDIR (or /tmp), and
+// nothing planted under its name is ever used.
+TEST(DocumentsFolder, FallbackIsAPrivateFolderOfThisUsers) {
+    const std::string own = "sablewing-" + std::to_string(::geteuid());
+    struct Case {
+        const char* what;
+        void (*arrange)(const fs::path& base, const fs::path& spot);
+        bool usable;
+    };
+    const Case cases[] = {
+        {"nothing there yet", [](const fs::path&, const fs::path&) {}, true},
+        {"an own folder left open to others",
+         [](const fs::path&, const fs::path& spot) {
+             fs::create_directory(spot);
+             fs::permissions(spot, fs::perms::all);
+         },
+         true},
+        {"a link to someone's folder",
+         [](const fs::path& base, const fs::path& spot) {
+             fs::create_directory(base / "theirs");
+             fs::create_directory_symlink(base / "theirs", spot);
+         },
+         false},
+        {"a dangling link",
+         [](const fs::path& base, const fs::path& spot) {
+             fs::create_directory_symlink(base / "nowhere", spot);
+         },
+         false},
+        {"a file", [](const fs::path&, const fs::path& spot) { writeBytes(spot, "x"); }, false},
+        {"a folder of another user",
+         [](const fs::path&, const fs::path& spot) {
+             fs::create_directory(spot);
+             if (::chown(spot.c_str(), 65534, 65534) != 0) fs::remove(spot);
+         },
+         ::geteuid() != 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        const fs::path spot = tmp / own;
+        c.arrange(tmp.path(), spot);
+        services_test::EnvGuard env;
+        env.set("TMPDIR", tmp.path().string());
+        LogCapture log;
+        const auto folder = eng::privateFallbackFolder();
+        ASSERT_EQ(folder.has_value(), c.usable);
+        if (folder) {
+            EXPECT_EQ(*folder, spot);
+            const auto status = fs::symlink_status(spot);
+            EXPECT_EQ(status.type(), fs::file_type::directory);
+            EXPECT_EQ(status.permissions(), fs::perms::owner_all);
+        } else {
+            EXPECT_FALSE(log.lines.empty());
+        }
+        if (fs::exists(tmp / "theirs")) {
+            EXPECT_TRUE(fs::is_empty(tmp / "theirs"));
+        }
+    }
+}
+
+// A TMPDIR that is missing, empty or relative never stops the game: the documents folder does not need
+// it, and the fallback then uses /tmp.
+TEST(DocumentsFolder, UnusableTemporaryFolderIsNoReasonNotToStart) {
+    const fs::path systemSpot = fs::path("/tmp") / ("sablewing-" + std::to_string(::geteuid()));
+    const bool systemSpotWasThere = fs::exists(fs::symlink_status(systemSpot));
+    for (const char* tmpdir : {"", "relative/tmp", "/nonexistent/sablewing-tmp"}) {
+        SCOPED_TRACE(tmpdir);
+        TempFolder tmp;
+        services_test::EnvGuard env;
+        env.set("TMPDIR", std::string(tmpdir));
+        env.set("XDG_DATA_HOME", (tmp / "data").string());
+        std::optional<fs::path> folder;
+        EXPECT_NO_THROW(folder = eng::chooseDocumentsFolder());
+        ASSERT_TRUE(folder.has_value());
+        EXPECT_EQ(fs::weakly_canonical(*folder),
+                  fs::weakly_canonical(tmp / "data" / "Sablewing" / "sablewing"));
+
+        env.set("XDG_DATA_HOME", std::string());
+        env.set("HOME", std::string());
+        EXPECT_NO_THROW(folder = eng::chooseDocumentsFolder());
+        EXPECT_EQ(folder, systemSpot);
+    }
+    if (!systemSpotWasThere) fs::remove(systemSpot);
+}
+
+// With no folder at all the game runs and saves nothing, and nothing lands in the working folder.
+TEST(DocumentsFolder, NoFolderReadsNothingAndSavesNothing) {
+    TempFolder tmp;
+    const fs::path previous = fs::current_path();
+    fs::current_path(tmp.path());
+    writeBytes(tmp / kRatingFile, "2");
+    writeBytes(tmp / kSettingsFile, R"({"numberofpieces": 16})");
+    LogCapture log;
+    DocumentsFolder docs{fs::path()};
+    BoxStore store{fs::path()};
+    EXPECT_FALSE(docs.readTextFile(kRatingFile).has_value());
+    EXPECT_FALSE(docs.writeTextFile(kRatingFile, "10"));
+    eng::Box& box = store.openBox(kSettings);
+    EXPECT_TRUE(box.entries().empty());
+    box.set("numberofpieces", 9);
+    EXPECT_EQ(box.getNumber("numberofpieces"), 9.0);
+    EXPECT_FALSE(box.save());
+    fs::current_path(previous);
+    EXPECT_EQ(readBytes(tmp / kRatingFile), "2");
+    EXPECT_EQ(readBytes(tmp / kSettingsFile), R"({"numberofpieces": 16})");
+    EXPECT_EQ(folderNames(tmp.path()), (std::vector<std::string>{kRatingFile, kSettingsFile}));
+    EXPECT_FALSE(log.lines.empty());
+}
+
 TEST(BoxStore, DamagedFilesAreKeptAsideAndTheBoxStartsEmpty) {
     struct Case {
         const char* what;
