@@ -15,13 +15,9 @@ using namespace credits;
 namespace {
 
 constexpr const char* kButtonSound = "button.wav";
-constexpr const char* kBackground = "ponysprites/titlepage.jpg";
-constexpr double kBackgroundW = 693, kBackgroundH = 360, kBackgroundLeft = -106.5, kBackgroundTop = -20;
 constexpr const char* kMoreBannerFile = "morebanners.png";
-constexpr double kMoreBannerW = 345, kMoreBannerH = 41;
+constexpr double kMoreBannerW = 345;
 constexpr const char* kRateImage = "ratebutton.png";
-constexpr const char* kBackArrow = "arrowwhite.png";
-constexpr double kBackW = 63, kBackH = 64;
 
 constexpr const char* kPrintBold = "PrintBold";
 constexpr const char* kCoolvetica = "CoolveticaRg-Regular";
@@ -57,8 +53,10 @@ CreditsTextSizes creditsTextSizes(std::string_view language) {
     return s;
 }
 
-CreditsScene::CreditsScene(shell::App& app)
-    : GameScene(app, shell::kCreditsScene), translations(app.translations()) {}
+CreditsScene::CreditsScene(shell::App& app) : CreditsScene(app, shell::kCreditsScene, CreditsLayout{}) {}
+
+CreditsScene::CreditsScene(shell::App& app, std::string sceneName, const CreditsLayout& layout)
+    : GameScene(app, std::move(sceneName)), translations(app.translations()), layout_(layout) {}
 
 std::string CreditsScene::fullCreditsKey() const {
     return std::string(shell::fullCreditsKeyPrefix) + std::string(app_.storeSettings().aboutPageAddress);
@@ -84,34 +82,39 @@ void CreditsScene::build() {
     const CreditsTextSizes sizes = creditsTextSizes(language);
     const double nudge = app_.textfactor();
     const eng::Handle<eng::Group>& g = o_.sceneGroup;
+    const CreditsLayout& l = layout_;
 
     // Made in stacking order, each on top of the group.
-    o_.background = d.newImage(g, kBackground, kBackgroundW, kBackgroundH);
+    o_.background = d.newImage(g, l.background, l.backgroundW, l.backgroundH);
     o_.background->setAnchor(0, 0);
-    o_.background->setPosition(kBackgroundLeft, kBackgroundTop);
+    o_.background->setPosition(l.backgroundLeft, l.backgroundTop);
     o_.background->setName("background");
 
-    morebanner = d.newImage(g, kMoreBannerFile, kMoreBannerW, kMoreBannerH);
+    buildBackdrop(g);
+
+    morebanner = d.newImage(g, kMoreBannerFile, kMoreBannerW, l.moreBannerH);
     morebanner->setPosition(kMoreBannerX, kMoreBannerY);
     morebanner->setName("morebanner");
 
-    whitebanner = d.newRect(g, kCreditsX, kWhiteBannerY, kWhiteBannerW, kWhiteBannerH);
-    whitebanner->setFillColor(1, 1, 1);
-    whitebanner->setAlpha(kWhiteBannerAlpha);
-    whitebanner->setName("whitebanner");
+    if (l.whiteBanner) {
+        whitebanner = d.newRect(g, kCreditsX, kWhiteBannerY, kWhiteBannerW, kWhiteBannerH);
+        whitebanner->setFillColor(1, 1, 1);
+        whitebanner->setAlpha(kWhiteBannerAlpha);
+        whitebanner->setName("whitebanner");
+    }
 
     o_.illustratedByText = t.newText(g, text(shell::keyIllustratedBy), kPrintBold, sizes.credits);
-    o_.illustratedByText->setPosition(kCreditsX, kIllustratedByY);
-    o_.illustratedByText->setAlpha(0);
+    o_.illustratedByText->setPosition(kCreditsX, l.illustratedByY);
+    o_.illustratedByText->setAlpha(l.illustratedByAlpha);
     o_.illustratedByText->setName("illustratedByText");
 
     o_.fullCreditsText = t.newText(g, text(fullCreditsKey()), kPrintBold, sizes.credits);
-    o_.fullCreditsText->setPosition(kCreditsX, kFullCreditsY);
+    o_.fullCreditsText->setPosition(kCreditsX, l.fullCreditsY);
     o_.fullCreditsText->setName("fullCreditsText");
 
     o_.textObject3 = t.newText(g, text(shell::keyMoreArt), kCoolvetica, sizes.moreArt);
     o_.textObject3->setPosition(kMoreArtX, kMoreArtY + nudge);
-    o_.textObject3->setAlpha(0);
+    o_.textObject3->setAlpha(l.moreArtAlpha);
     o_.textObject3->setName("textObject3");
 
     o_.webbutton = t.newText(g, text(shell::keyVisitWebsite), kPrintBold, sizes.website);
@@ -131,11 +134,11 @@ void CreditsScene::build() {
     o_.ratebutton->setName("ratebutton");
 
     o_.producedByText = t.newText(g, text(shell::keyProducedBy), kPrintBold, sizes.credits);
-    o_.producedByText->setPosition(kCreditsX, kProducedByY);
+    o_.producedByText->setPosition(kCreditsX, l.producedByY);
     o_.producedByText->setName("producedByText");
 
     o_.moretolvern = t.newText(g, text(shell::keyMoreApps), kCoolvetica, sizes.moreApps);
-    o_.moretolvern->setPosition(kMoreAppsX, kMoreAppsY);
+    o_.moretolvern->setPosition(kMoreAppsX, l.moreAppsY + (l.moreAppsNudged ? nudge : 0));
     o_.moretolvern->setName("moretolvern");
 
     for (std::size_t k = 0; k < o_.tolvern.size(); ++k) {
@@ -147,9 +150,9 @@ void CreditsScene::build() {
         icon->setName("tolvern" + std::to_string(k + 1));
     }
 
-    o_.back = d.newImage(g, kBackArrow, kBackW, kBackH);
+    o_.back = d.newImage(g, l.back, l.backW, l.backH);
     const bool low = f.nookapp || f.otherapp;
-    o_.back->setPosition(kBackX, low ? kBackLowY : kBackY);
+    o_.back->setPosition(kBackX, low ? l.backLowY : l.backY);
     o_.back->setName("back");
 }
 
@@ -157,15 +160,16 @@ void CreditsScene::registerListeners() {
     const shell::StoreFlags& f = app_.flags();
 
     scope().addFrameListener("listenforback", [this](const eng::FrameEvent&) { listenforback(); });
-    scope().addFrameListener("moveeverything", [](const eng::FrameEvent&) {});
+    scope().addFrameListener("moveeverything", [this](const eng::FrameEvent&) { moveeverything(); });
 
     backPress_.control = o_.back;
-    addPressHandler(backPress_, "backtomain", false, Keep::dimmed, [this] { leave(); });
+    addPressHandler(backPress_, "backtomain", false, layout_.backStaysDimmed ? Keep::dimmed : Keep::restore,
+                    [this] { leave(); });
 
     if (!f.otherapp) {
         rate_.control = o_.ratebutton;
         addPressHandler(rate_, "ratelink", true, Keep::restore, [this] {
-            if (auto link = shell::rateLink(app_.flags(), app_.storeSettings())) openLink(*link);
+            if (auto link = rateTarget()) openLink(*link);
         });
     }
 
@@ -246,6 +250,10 @@ void CreditsScene::listenforback() {
     if (app_.switchscene) leave();
 }
 
+std::optional<std::string> CreditsScene::rateTarget() const {
+    return shell::rateLink(app_.flags(), app_.storeSettings());
+}
+
 void CreditsScene::cleanSounds() {
     scope().release(buttonSound_);
 }
@@ -270,12 +278,15 @@ void CreditsScene::leave() {
         removeHandler(o_.textObject3, "appslink2");
     }
     cleanSounds();
+    const auto backToTitle = [this] {
+        if (app_.scenewright) app_.scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
+    };
+    if (layout_.leaveDelayMs <= 0) {
+        backToTitle();
+        return;
+    }
     scope().after(
-        kLeaveDelayMs,
-        [this](const eng::TimerEvent&) {
-            if (app_.scenewright) app_.scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
-        },
-        "backtotitle");
+        layout_.leaveDelayMs, [backToTitle](const eng::TimerEvent&) { backToTitle(); }, "backtotitle");
 }
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 // icons revealed on one visit are hidden again on the next. The screen reads and writes no settings.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,25 @@ inline constexpr double kIconFadeMs = 600;
 inline constexpr double kLeaveDelayMs = 200;
 }  // namespace credits
 
+// What another form of the parents' screen changes of its pictures and places (the dormant sea form);
+// the defaults are this screen's own.
+struct CreditsLayout {
+    std::string_view background = "ponysprites/titlepage.jpg";
+    double backgroundW = 693, backgroundH = 360, backgroundLeft = -106.5, backgroundTop = -20;
+    double moreBannerH = 41;
+    bool whiteBanner = true;
+    double moreAppsY = credits::kMoreAppsY;
+    bool moreAppsNudged = false;  // the text nudge is added to moreAppsY
+    double moreArtAlpha = 0;
+    double illustratedByAlpha = 0;
+    double illustratedByY = credits::kIllustratedByY, producedByY = credits::kProducedByY;
+    double fullCreditsY = credits::kFullCreditsY;
+    std::string_view back = "arrowwhite.png";
+    double backW = 63, backH = 64, backY = credits::kBackY, backLowY = credits::kBackLowY;
+    bool backStaysDimmed = true;  // the back control keeps its pressed look while the screen is left
+    double leaveDelayMs = credits::kLeaveDelayMs;  // 0: the title is asked for at once
+};
+
 class CreditsScene : public shell::GameScene {
   public:
     explicit CreditsScene(shell::App& app);
@@ -82,6 +102,18 @@ class CreditsScene : public shell::GameScene {
     // The key of the last credits line: "Full credits at: " and the maker's about-page address.
     std::string fullCreditsKey() const;
 
+  protected:
+    // Another form of the screen, under its own scene name.
+    CreditsScene(shell::App& app, std::string sceneName, const CreditsLayout& layout);
+
+    // What another form adds or changes: what stands between the background and the banner, the
+    // per-frame listener `moveeverything`, the page the rate control opens, and the sounds released
+    // on leaving (by default `buttonSound`).
+    virtual void buildBackdrop(const eng::Handle<eng::Group>& sceneGroup) { (void)sceneGroup; }
+    virtual void moveeverything() {}
+    virtual std::optional<std::string> rateTarget() const;
+    virtual void cleanSounds();
+
   private:
     // A control's press: true from a press on it until its release.
     struct Press {
@@ -98,9 +130,9 @@ class CreditsScene : public shell::GameScene {
     void removeHandler(const eng::Handle<eng::DisplayObject>& control, const char* key);
     void openLink(const std::string& link);
     void revealIcons();
-    void cleanSounds();
     void leave();
 
+    CreditsLayout layout_;
     Objects o_;
     eng::SoundHandle buttonSound_;
     Press rate_, moreApps_, website_, moreArt_, backPress_;
