@@ -122,10 +122,15 @@ void Box::load() {
     }
     const fs::path file = filePath();
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) return;  // never saved: an empty box
-    std::optional<std::string> text = readWholeFile(file);
+    const fs::file_type type = fs::symlink_status(file, ec).type();
+    if (type == fs::file_type::not_found) return;  // never saved: an empty box
+    // Unreadable is not empty: a file that is there but cannot be read (no permission, not a file, a
+    // failing disk) may hold every choice made so far, so it is left as it is and nothing of this run
+    // is saved over it.
+    std::optional<std::string> text;
+    if (type != fs::file_type::none) text = readWholeFile(file);
     if (!text) {
-        logWarning("box: cannot read " + file.filename().string() + "; the box starts empty");
+        keepInMemoryOnly(file.filename().string() + " is there but cannot be read; it is left as it is");
         return;
     }
     int dropped = 0;

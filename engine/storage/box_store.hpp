@@ -10,8 +10,10 @@
 // A damaged file never costs the game its start: a file that cannot be parsed (empty, truncated, not
 // JSON, JSON that is not an object) is kept aside under a new name, "N.json.corrupt-<n>" with the
 // first n not yet taken, and the box starts empty; an entry of a kind the box does not hold (null,
-// array, object) is dropped alone and every other entry kept. Both are logged. Checking the values is
-// the game's work.
+// array, object) is dropped alone and every other entry kept. A file that is there but cannot be read
+// at all (no permission, a folder in its place) is left alone: the box starts empty and lives in
+// memory only, so this run never saves over what the file may hold. All of these are logged. Checking
+// the values is the game's work.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers for the services' tests: a temporary folder, WAV and MP3 fixtures written on the spot,
-// and a guard that restores environment variables.
+// a guard that restores environment variables, and a way to run code as an ordinary user.
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,5 +103,27 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// Runs `body` as an ordinary user, to whom file permissions apply. When the tests do not run as root
+// that is in place; as root it is in a child process that first drops to the unprivileged user and group
+// 65534, after `folder` is handed to that user. Gives body's result; false when the child could not drop
+// its privileges or did not end normally. In a child, body reports through its result only.
+inline bool asOrdinaryUser(const fs::path& folder, const std::function<bool()>& body) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() != 0) return body();
+    if (::chown(folder.c_str(), kNobody, kNobody) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        const bool ok = dropped && body();
+        std::fflush(nullptr);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 }  // namespace services_test

@@ -126,12 +126,11 @@ TEST(DocumentsFolder, FailedRenameLeavesNoTemporaryFile) {
 }
 
 TEST(DocumentsFolder, ReadOnlyFolderRefusesWritesAndKeepsTheFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     TempFolder tmp;
     DocumentsFolder docs(tmp.path());
     ASSERT_TRUE(docs.writeTextFile(kRatingFile, "1"));
     fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(docs.writeTextFile(kRatingFile, "2"));
+    EXPECT_TRUE(services_test::asOrdinaryUser(tmp.path(), [&] { return !docs.writeTextFile(kRatingFile, "2"); }));
     fs::permissions(tmp.path(), fs::perms::owner_all);
     EXPECT_EQ(docs.readTextFile(kRatingFile), "1");
 }
@@ -340,6 +339,53 @@ TEST(BoxStore, DamagedFilesAreKeptAsideAndTheBoxStartsEmpty) {
         box.set("numberofpieces", 9);
         EXPECT_TRUE(box.save());
         EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 9.0);
+    }
+}
+
+// Unreadable is not empty: a box file that is there but cannot be read is never saved over, and nothing
+// is set aside or left beside it.
+TEST(BoxStore, UnreadableFileIsLeftAloneAndNeverSavedOver) {
+    const std::string choices = R"({"numberofpieces": 16, "backhelp": false, "starcount": 41})";
+    struct Case {
+        const char* what;
+        void (*arrange)(const fs::path& file, const std::string& choices);
+    };
+    const Case cases[] = {
+        {"no permission to read it",
+         [](const fs::path& file, const std::string& text) {
+             writeBytes(file, text);
+             fs::permissions(file, fs::perms::none);
+         }},
+        {"a folder in its place",
+         [](const fs::path& file, const std::string& text) {
+             fs::create_directory(file);
+             writeBytes(file / "inside", text);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        const fs::path file = tmp / kSettingsFile;
+        c.arrange(file, choices);
+        LogCapture log;
+        // Start-up's part: open the box, put the defaults in, save.
+        EXPECT_TRUE(services_test::asOrdinaryUser(tmp.path(), [&] {
+            BoxStore store(tmp.path());
+            eng::Box& box = store.openBox(kSettings);
+            const bool startedEmpty = box.entries().empty();
+            box.set("numberofpieces", 9);
+            return startedEmpty && box.getNumber("numberofpieces") == 9.0 && !box.save();
+        }));
+        if (fs::is_directory(file)) {
+            EXPECT_EQ(readBytes(file / "inside"), choices);
+        } else {
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(readBytes(file), choices);
+        }
+        EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kSettingsFile});
+        if (::geteuid() != 0) {
+            EXPECT_FALSE(log.lines.empty());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "shell/i18n/translation_keys.hpp"
 #include "shell/settings.hpp"
+#include "tests/engine_services/service_fixtures.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {
@@ -134,6 +135,27 @@ TEST(Startup, CorruptSettingsFileDoesNotStopTheGame) {
     EXPECT_EQ(launch.app->settingsBox().getNumber("numberofpieces"), 9.0) << "the defaults apply";
     EXPECT_TRUE(fs::exists(docs.path() / "settings.json.corrupt-1")) << "the bad file is kept aside";
     EXPECT_EQ(readFile(docs.path() / "settings.json.corrupt-1"), "{\"numberofpieces\": 16, \"backhelp\": fal");
+}
+
+// A settings file the user cannot read is not an empty one: the launch goes on with the defaults in
+// memory and the file keeps every choice it holds (as an ordinary user; permissions do not bind root).
+TEST(Startup, UnreadableSettingsFileIsLeftAlone) {
+    TempDir docs;
+    const fs::path file = docs.path() / "settings.json";
+    const std::string choices = R"({"numberofpieces":16,"backhelp":false,"pickedad":5,"starcount":41})";
+    std::ofstream(file) << choices;
+    fs::permissions(file, fs::perms::none);
+    EXPECT_TRUE(services_test::asOrdinaryUser(docs.path(), [&] {
+        Launch launch(docs.path());
+        launch.untilHandOverDone();
+        launch.harness.lifecycle(eng::RawInput::Kind::QuitRequested);
+        launch.step();
+        return launch.app->scenewright->getCurrScene() == "title" &&
+               shell::settings::numberOfPieces(launch.app->settingsBox()) == 9;
+    }));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(file), choices);
+    EXPECT_FALSE(fs::exists(docs.path() / "settings.json.tmp"));
 }
 
 TEST(Startup, SettingsAreSavedWhenTheGameGoesAwayOrCloses) {
