@@ -23,17 +23,38 @@ using shell::StoreFlavour;
 using shell::test::Game;
 using shell::test::GameOptions;
 
-// Until the title screen is part of the game, a plain one stands in for it.
+// Until the title screen is part of the game, one with only its parents' button stands in for it: a
+// finger held on the button through the 101st frame opens the parents' screen.
 class StubTitle : public shell::GameScene {
   public:
     explicit StubTitle(shell::App& app) : GameScene(app, shell::kTitleScene) {}
     shell::SceneScreen create(const shell::SceneParams*) override {
-        return {app_.display().newGroup(), {}, {}};
+        auto group = app_.display().newGroup();
+        auto button = app_.display().newRect(group, 407, 278, 155, 77);
+        button->setName("parentsButton");
+        app_.runtime().addTouchListener(button, [this](const eng::TouchEvent& e) {
+            if (e.phase == TouchPhase::Began) {
+                frames_ = 1;  // the press's own frame counts; the counter runs from the next one
+                scope().addFrameListener("onParentsHoldFrame", [this](const eng::FrameEvent&) {
+                    if (++frames_ <= 100) return;
+                    scope().removeFrameListener("onParentsHoldFrame");
+                    app_.scenewright->changeScene(shell::kCreditsScene, shell::kEffectCrossfade);
+                });
+            } else if (e.phase != TouchPhase::Moved) {
+                scope().removeFrameListener("onParentsHoldFrame");
+            }
+            return true;
+        });
+        return {group, {}, {}};
     }
+
+  private:
+    int frames_ = 0;
 };
 
-GameOptions options(StoreFlavour flavour, std::string language = "en") {
+GameOptions options(StoreFlavour flavour, std::string language = "en", bool splash = false) {
     GameOptions o;
+    o.splash = splash;
     o.flavour = flavour;
     o.language = std::move(language);
     o.beforeStartup = [](shell::App& app) {
@@ -525,6 +546,22 @@ TEST(CreditsLeaving, WithoutTheAppsKeyListenerTheBackKeyIsThePlatformsOwn) {
     EXPECT_TRUE(v.scene->scope().hasFrameListener("listenforback"));
 }
 
+// The back key in the middle of a press: the press is left without a listener, its release opens nothing,
+// and the title that follows takes touches as usual.
+TEST(CreditsLeaving, TheBackKeyInTheMiddleOfAPressLeavesAndTheReleaseOpensNothing) {
+    Visit v(StoreFlavour::googleapp);
+    ASSERT_TRUE(v.entered);
+    v.touch(TouchPhase::Began, 253, 85);
+    ASSERT_EQ(v.o().ratebutton->alpha(), 0.5);
+    v.game.pressBack();
+    v.touch(TouchPhase::Ended, 253, 85);
+    EXPECT_TRUE(v.opened().empty());
+    v.game.runMs(200);
+    ASSERT_TRUE(v.game.settle());
+    EXPECT_EQ(v.game.currentScene(), shell::kTitleScene);
+    EXPECT_FALSE(v.game.rt().touch().focus());
+}
+
 TEST(CreditsLeaving, LeavingWhileTheIconsFadeInStopsTheFades) {
     Visit v(StoreFlavour::nookapp);
     ASSERT_TRUE(v.entered);
@@ -560,6 +597,33 @@ TEST(CreditsLeaving, ASecondVisitAfterTheIconsWereRevealedShowsThemHidden) {
         EXPECT_EQ(icon->alpha(), 0);
         EXPECT_FALSE(takesTouches(icon));
     }
+}
+
+// --- As a parent gets there ---
+
+// From the launch: the splash hands over to the title, a parent holds the parents' button for about
+// three seconds, the parents' screen fades in, and its back arrow returns to the title.
+TEST(CreditsFromTheTitle, HoldingTheParentsButtonOpensTheScreenAndItsArrowReturns) {
+    Game game(options(StoreFlavour::googleapp, "en", true));
+    ASSERT_TRUE(game.runUntil([&] { return game.currentScene() == shell::kTitleScene && !game.changing(); }));
+    const auto button = game.find("parentsButton");
+    ASSERT_TRUE(button);
+    const auto at = Game::centreOf(button);
+    game.touch(TouchPhase::Began, at.x, at.y);
+    game.runFrames(100);
+    EXPECT_FALSE(game.changing()) << "100 frames are not enough";
+    game.runFrames(1);
+    EXPECT_TRUE(game.changing());
+    EXPECT_EQ(game.scenewright().getNextScene(), shell::kCreditsScene);
+    game.touch(TouchPhase::Ended, at.x, at.y);
+    ASSERT_TRUE(game.settle());
+    ASSERT_EQ(game.currentScene(), shell::kCreditsScene);
+
+    ASSERT_TRUE(game.tapObject("back"));
+    game.runMs(200);
+    ASSERT_TRUE(game.settle());
+    EXPECT_EQ(game.currentScene(), shell::kTitleScene);
+    EXPECT_TRUE(game.find("parentsButton"));
 }
 
 // --- Pictures ---
