@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kTemporarySuffix = ".tmp";
+constexpr int kSpareTemporaryNames = 8;
 constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
 constexpr const char* kHomeVariable = "HOME";
 constexpr const char* kTemporaryFolderVariable = "TMPDIR";
@@ -63,6 +64,21 @@ private:
     const char* name_;
     std::optional<std::string> saved_;
 };
+
+// Opens a new temporary file beside `target` and gives its path in `tmp`. A stale temporary of any
+// kind (a file from a write that died before its rename, a link, an empty folder) is cleared first;
+// when something that cannot be cleared holds the name, the next name "<name>.tmp-1", "-2"… is tried
+// the same way. -1 with errno set when none opens.
+int openTemporaryFor(const fs::path& target, fs::path& tmp) {
+    for (int n = 0; n <= kSpareTemporaryNames; ++n) {
+        tmp = temporaryPathFor(target);
+        if (n > 0) tmp += "-" + std::to_string(n);
+        if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) ::rmdir(tmp.c_str());
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
 
 // Makes a finished rename durable; a folder that cannot be synced only costs durability.
 void syncFolder(const fs::path& folder) {
@@ -146,12 +162,9 @@ fs::path temporaryPathFor(const fs::path& target) {
 }
 
 bool writeFileAtomically(const fs::path& target, std::string_view bytes) {
-    const fs::path tmp = temporaryPathFor(target);
+    fs::path tmp;
     const std::string shown = target.filename().string();
-    // A stale temporary file (an earlier write that died before its rename) goes first; a directory
-    // in its place makes the write fail below.
-    ::unlink(tmp.c_str());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = openTemporaryFor(target, tmp);
     if (fd < 0) {
         logWarning("documents: cannot write \"" + shown + "\": " + errnoText());
         return false;

@@ -8,7 +8,9 @@
 // Writes replace a file atomically: the text goes to a temporary file beside it ("<name>.tmp"), is
 // flushed to the disk, then renamed over the old file. A write that fails anywhere logs, returns
 // false, removes its temporary file and leaves the previous file whole; it never throws and never
-// leaves a truncated file. A stale temporary file from an earlier crash is simply replaced.
+// leaves a truncated file. A stale temporary from an earlier crash (a file, a link, an empty folder) is
+// cleared; one that cannot be (a folder with things in it) is left alone and the write goes through
+// the next free name, "<name>.tmp-1" and so on, so no leftover blocks later saves.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,7 +45,7 @@ bool isPlainFileName(std::string_view name);
 // Writes `bytes` to `target` atomically as described above.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-// The temporary file a write of `target` goes through.
+// The temporary file a write of `target` goes through first.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
 
 class DocumentsFolder {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -74,25 +76,38 @@ TEST(DocumentsFolder, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(docs.readTextFile("a..b"), "y");
 }
 
-// Each case leaves the folder as a write that went wrong would, then checks that the previous file is
-// whole and that the next write is not hindered by the leftovers where it can succeed at all.
-TEST(DocumentsFolder, InterruptedOrFailedWritesKeepThePreviousFile) {
+// Each case leaves the folder as a write that went wrong would (or as anything else may leave the
+// temporary's name), then checks that the previous file is whole and that no leftover blocks later
+// writes: what can be cleared is, and what cannot is left alone while the write takes the next name.
+TEST(DocumentsFolder, LeftoversOfEarlierWritesNeverBlockTheNext) {
+    const std::string tmpName = std::string(kRatingFile) + ".tmp";
+    const auto fullFolder = [](const fs::path& p) {
+        fs::create_directory(p);
+        writeBytes(p / "x", "x");
+    };
     struct Case {
         const char* what;
-        void (*arrange)(const fs::path& folder);
-        bool writeSucceeds;
+        std::function<void(const fs::path& folder)> arrange;
+        std::vector<std::string> left;  // besides the file itself
     };
     const Case cases[] = {
         {"stale temporary file from a write that died before its rename",
-         [](const fs::path& d) { writeBytes(eng::temporaryPathFor(d / kRatingFile), "1"); }, true},
-        {"truncated temporary file",
-         [](const fs::path& d) { writeBytes(eng::temporaryPathFor(d / kRatingFile), ""); }, true},
-        {"directory in the way of the temporary file",
-         [](const fs::path& d) {
-             fs::create_directory(eng::temporaryPathFor(d / kRatingFile));
-             writeBytes(eng::temporaryPathFor(d / kRatingFile) / "x", "x");
+         [&](const fs::path& d) { writeBytes(d / tmpName, "1"); }, {}},
+        {"truncated temporary file", [&](const fs::path& d) { writeBytes(d / tmpName, ""); }, {}},
+        {"empty folder in its place", [&](const fs::path& d) { fs::create_directory(d / tmpName); }, {}},
+        {"link to another file",
+         [&](const fs::path& d) {
+             writeBytes(d / "other", "keep");
+             fs::create_symlink(d / "other", d / tmpName);
          },
-         false},
+         {"other"}},
+        {"folder with things in it", [&](const fs::path& d) { fullFolder(d / tmpName); }, {tmpName}},
+        {"such folders under the next name too",
+         [&](const fs::path& d) {
+             fullFolder(d / tmpName);
+             fullFolder(d / (tmpName + "-1"));
+         },
+         {tmpName, tmpName + "-1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,11 +117,17 @@ TEST(DocumentsFolder, InterruptedOrFailedWritesKeepThePreviousFile) {
         c.arrange(tmp.path());
         EXPECT_EQ(docs.readTextFile(kRatingFile), "2");
         LogCapture log;
-        EXPECT_EQ(docs.writeTextFile(kRatingFile, "10"), c.writeSucceeds);
-        EXPECT_EQ(docs.readTextFile(kRatingFile), c.writeSucceeds ? "10" : "2");
-        EXPECT_EQ(log.lines.empty(), c.writeSucceeds);
-        if (c.writeSucceeds) {
-            EXPECT_FALSE(fs::exists(eng::temporaryPathFor(tmp / kRatingFile)));
+        for (const char* text : {"10", "0"}) {
+            EXPECT_TRUE(docs.writeTextFile(kRatingFile, text));
+            EXPECT_EQ(docs.readTextFile(kRatingFile), text);
+        }
+        EXPECT_TRUE(log.lines.empty());
+        std::vector<std::string> expected = c.left;
+        expected.push_back(kRatingFile);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folderNames(tmp.path()), expected);
+        if (fs::exists(tmp / "other")) {
+            EXPECT_EQ(readBytes(tmp / "other"), "keep");
         }
     }
 }
@@ -130,7 +151,8 @@ TEST(DocumentsFolder, ReadOnlyFolderRefusesWritesAndKeepsTheFile) {
     DocumentsFolder docs(tmp.path());
     ASSERT_TRUE(docs.writeTextFile(kRatingFile, "1"));
     fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_TRUE(services_test::asOrdinaryUser(tmp.path(), [&] { return !docs.writeTextFile(kRatingFile, "2"); }));
+    EXPECT_TRUE(
+        services_test::asOrdinaryUser(tmp.path(), [&] { return !docs.writeTextFile(kRatingFile, "2"); }));
     fs::permissions(tmp.path(), fs::perms::owner_all);
     EXPECT_EQ(docs.readTextFile(kRatingFile), "1");
 }
@@ -482,16 +504,20 @@ TEST(BoxStore, FailedSaveLeavesThePreviousFileWhole) {
     writeBytes(eng::temporaryPathFor(tmp / kSettingsFile), "{\"numberofpieces\": 24");
     EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 12.0);
 
-    // A directory in the way of the temporary file makes the save fail: the old file stays.
+    // A save that cannot write (the folder has become read-only) fails: the old file stays.
+    box.set("numberofpieces", 20);
+    fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_TRUE(services_test::asOrdinaryUser(tmp.path(), [&] { return !box.save(); }));
+    fs::permissions(tmp.path(), fs::perms::owner_all);
+    EXPECT_EQ(readBytes(tmp / kSettingsFile), saved);
+    EXPECT_EQ(box.getNumber("numberofpieces"), 20.0);  // the box itself keeps what was set
+
+    // A folder left under the temporary's name does not stop the next save.
     fs::remove(eng::temporaryPathFor(tmp / kSettingsFile));
     fs::create_directory(eng::temporaryPathFor(tmp / kSettingsFile));
     writeBytes(eng::temporaryPathFor(tmp / kSettingsFile) / "x", "x");
-    box.set("numberofpieces", 20);
-    LogCapture log;
-    EXPECT_FALSE(box.save());
-    EXPECT_FALSE(log.lines.empty());
-    EXPECT_EQ(readBytes(tmp / kSettingsFile), saved);
-    EXPECT_EQ(box.getNumber("numberofpieces"), 20.0);  // the box itself keeps what was set
+    EXPECT_TRUE(box.save());
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 20.0);
 }
 
 TEST(BoxStore, BadBoxNamesLiveInMemoryOnly) {
