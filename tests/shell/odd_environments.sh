@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game binary in environments a user's machine may present (no usable temporary folder, no
-# preference folder, a link planted where the fallback folder goes) and checks that it starts, where
-# its files go, and that nothing is written where it must not be.
+# preference folder, a link planted where the fallback folder goes, no display) and checks that it
+# starts (or ends at once when it cannot show anything), where its files go, and that nothing is
+# written where it must not be.
 #   odd_environments.sh <sablewing binary>
 set -uo pipefail
 game=$1
@@ -48,6 +49,17 @@ run TMPDIR="$work/tmp2" XDG_DATA_HOME="" HOME=""
 [[ $rc -eq 0 ]] || fail "planted link: the game ended with $rc"
 [[ -z $(ls -A "$work/theirs") ]] || fail "planted link: files were written through it"
 grep -q "nothing is saved" "$work/stderr" || fail "planted link: the log does not say that nothing is saved"
+
+# No display at all and no driver asked for: the game ends at once, saying why, instead of running unseen.
+env -i PATH="$PATH" HOME="$work/home" SDL_AUDIODRIVER=dummy \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} timeout 30 "$game" >/dev/null 2>"$work/stderr"
+rc=$?
+[[ $rc -ne 0 && $rc -ne 124 ]] || fail "no display: the game ended with $rc (124: it ran on unseen)"
+grep -q "no display" "$work/stderr" || fail "no display: no message: $(head -c 400 "$work/stderr")"
+# The same driver asked for by name (as the benchmarks do) still runs.
+run HOME="$work/home" SDL_VIDEODRIVER=offscreen
+[[ $rc -eq 0 ]] || fail "offscreen by name: the game ended with $rc: $(head -c 400 "$work/stderr")"
 
 if [[ $failures -gt 0 ]]; then
     exit 1

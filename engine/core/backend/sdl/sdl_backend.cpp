@@ -1,6 +1,7 @@
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/display/metrics.hpp"
 #include "engine/core/runtime.hpp"
@@ -8,12 +9,44 @@
 
 namespace eng {
 
+namespace {
+
+// SDL's video drivers that open no window anyone can see.
+bool showsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// True when SDL_VIDEODRIVER (a name or a comma-separated list) names the driver.
+bool askedForByName(std::string_view driver) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view asked = hint ? hint : "";
+    while (!asked.empty()) {
+        const std::size_t comma = asked.find(',');
+        const std::string_view name = asked.substr(0, comma);
+        if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0)
+            return true;
+        if (comma == std::string_view::npos) break;
+        asked.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
     // One touch at a time: no mouse events made from touches and no touches made from the mouse reach
     // us twice (we also drop them by their ids below). The Android back key is trapped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logError(std::string("SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    // With no display at all SDL settles for a driver that shows nothing, and the game would run unseen
+    // and never end. Such a driver serves only when it is asked for by name (tests, benchmarks).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && showsNothing(driver) && !askedForByName(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetError("no display to show a window on: neither X11 nor Wayland answers "
+                     "(DISPLAY, WAYLAND_DISPLAY)");
         logError(std::string("SDL video: ") + SDL_GetError());
         return nullptr;
     }

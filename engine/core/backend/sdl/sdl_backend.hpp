@@ -26,7 +26,9 @@ struct SdlWindowOptions {
 
 class SdlBackend : public Backend {
   public:
-    // Initialises SDL video and opens the window; null (and a log line) on failure.
+    // Initialises SDL video and opens the window; null (and a log line, and SDL's error) on failure.
+    // SDL's drivers that show nothing ("offscreen", "dummy") are used only when SDL_VIDEODRIVER names
+    // them: with no display at all this fails at once instead of running unseen.
     static std::unique_ptr<SdlBackend> create(const SdlWindowOptions& options);
     ~SdlBackend() override;
 
