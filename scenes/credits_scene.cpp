@@ -22,9 +22,6 @@ constexpr const char* kRateImage = "ratebutton.png";
 constexpr const char* kPrintBold = "PrintBold";
 constexpr const char* kCoolvetica = "CoolveticaRg-Regular";
 
-// The website text stands on the white strip: dark, so that it reads there.
-constexpr eng::Color kWebsiteColor{0.15, 0.2, 0.45, 1.0};
-
 bool among(std::string_view language, std::initializer_list<std::string_view> codes) {
     for (std::string_view c : codes)
         if (language == c) return true;
@@ -119,7 +116,7 @@ void CreditsScene::build() {
 
     o_.webbutton = t.newText(g, text(shell::keyVisitWebsite), kPrintBold, sizes.website);
     o_.webbutton->setPosition(kWebsiteX, kWebsiteY);
-    o_.webbutton->setFillColor(kWebsiteColor);
+    o_.webbutton->setFillColor(l.websiteColor);
     if (f.otherapp) o_.webbutton->setAlpha(0);
     o_.webbutton->setName("webbutton");
 
