@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dormant/sea_credits_scene.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "scenes/credits_scene.hpp"
 #include "shell/scene_names.hpp"
@@ -13,6 +14,7 @@ void registerScenes(App& app) {
     // its names is reported by the scene manager.
     puzzle::registerPuzzleScenes(app);
     app.registry().add(kCreditsScene, [&app] { return std::make_unique<scenes::CreditsScene>(app); });
+    app.registry().add(kSeaCreditsScene, [&app] { return std::make_unique<dormant::SeaCreditsScene>(app); });
 }
 
 }  // namespace shell
