@@ -42,6 +42,12 @@ class PuzzleScene : public shell::GameScene {
     // The per-frame back-key poll.
     void listenforback();
 
+    // The wing swing: each call starts one half-swing of every winged pony shown, out by its swing
+    // degrees or back by them, and the carrier's tween starts the next when it completes. The
+    // completion starts it once with swingWingsOut; nothing but the cancel of every tween stops it.
+    void swingWingsOut();
+    void swingWingsBack();
+
     // --- For tests and tools ---
     int puzzleNumber() const { return k_; }
     const PuzzleEntry& entry() const { return entry_; }
@@ -57,8 +63,6 @@ class PuzzleScene : public shell::GameScene {
     // Makes the sprite of roster pony `rosterIndex` at a scale and facing, hidden, on top of the group.
     void makePony(int rosterIndex, double scale, Facing facing);
     void makeDecoration();
-    void swingWingsOut();
-    void swingWingsBack();
     // One half-swing: every winged pony shown turns by its swing degrees times `direction` (+1 out,
     // -1 back); the carrier's tween starts the next half-swing when it completes.
     void swingWings(int direction);

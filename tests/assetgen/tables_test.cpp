@@ -3,8 +3,10 @@
 // trimmed consistently; the catalogue only names real ponies and places swings on winged ones.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "puzzle/catalogue.hpp"
 #include "sheets/flag_sheet.hpp"
@@ -42,6 +44,54 @@ TEST(PieceTables, HomesFollowFromFrameAnchorAndMargin) {
             EXPECT_EQ(r.homeX, f.x + r.pieceAnchorX.num + leftMargin(g.numberOfPieces, i));
             EXPECT_EQ(r.homeY, f.y + r.pieceAnchorY.num);
         }
+    }
+}
+
+// Within a column the pieces' anchor points lie at one sheet x and their homes at one board x, within
+// a row at one sheet y and one board y, whatever their frames (wider for a tab, or 20p2's a unit left
+// with its anchor making up for it). Only the pieces named here stand apart.
+TEST(PieceTables, OnlyTheKnownPiecesStandApartFromTheirRowsAndColumns) {
+    using Apart = std::map<int, std::set<int>>;
+    const Apart pointX = {{24, {1, 8, 24}}};  // 24p8 and 24p24 a unit right of their columns
+    const Apart pointY = {{24, {1}}};
+    const Apart homes = {{24, {1}}};  // 24p1: home (136, 41)
+    // The pieces of one line (a column or a row) whose value differs from the line's most common one.
+    auto standApart = [](const GridTable& g, bool column, auto value) {
+        std::set<int> apart;
+        const int lines = column ? g.columns : g.rows;
+        for (int line = 1; line <= lines; ++line) {
+            std::map<double, int> counts;
+            std::vector<int> members;
+            for (int i = 1; i <= g.numberOfPieces; ++i)
+                if ((column ? g.columnOf(i) : g.rowOf(i)) == line) {
+                    members.push_back(i);
+                    ++counts[value(i)];
+                }
+            double common = 0;
+            int most = 0;
+            for (const auto& [v, c] : counts)
+                if (c > most) most = c, common = v;
+            for (int i : members)
+                if (value(i) != common) apart.insert(i);
+        }
+        return apart;
+    };
+    auto expected = [](const Apart& a, int n) { return a.count(n) ? a.at(n) : std::set<int>{}; };
+    for (const auto& g : gridTables) {
+        SCOPED_TRACE("grid " + std::to_string(g.numberOfPieces));
+        const int n = g.numberOfPieces;
+        EXPECT_EQ(
+            standApart(g, true, [&](int i) { return double(g.frame(i)->x + g.piece(i)->pieceAnchorX.num); }),
+            expected(pointX, n));
+        EXPECT_EQ(
+            standApart(g, false, [&](int i) { return double(g.frame(i)->y + g.piece(i)->pieceAnchorY.num); }),
+            expected(pointY, n));
+        EXPECT_EQ(standApart(g, true, [&](int i) { return double(g.piece(i)->homeX); }), expected(homes, n));
+        EXPECT_EQ(standApart(g, false, [&](int i) { return double(g.piece(i)->homeY); }), expected(homes, n));
+        // every home is its own
+        std::set<std::pair<int, int>> distinct;
+        for (const auto& r : g.pieces) distinct.insert({r.homeX, r.homeY});
+        EXPECT_EQ(distinct.size(), g.pieces.size());
     }
 }
 

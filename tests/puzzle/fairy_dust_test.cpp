@@ -1,0 +1,72 @@
+// The fairy dust: "E1" made and parked by the set-up, ten stars for each start from where the emitter
+// stands, and the names free again for the next entry.
+#include "puzzle/fairy_dust.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/puzzle/puzzle_support.hpp"
+
+namespace {
+
+using puzzle::PuzzleScene;
+using puzzle::test::enterPuzzle;
+using puzzle::test::leaveByBackKey;
+using puzzle::test::withStandInTitle;
+using shell::test::Game;
+
+// Runs the particle library `frames` times, as the scene's frame listener does.
+void updateParticles(Game& game, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        game.app().Particles->update();
+        game.runFrames(1);
+    }
+}
+
+TEST(FairyDust, IsParkedIdleAndSendsTenStarsFromWhereItStandsAtEachStart) {
+    Game game(withStandInTitle());
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        PuzzleScene* scene = enterPuzzle(game, visit == 1 ? 7 : 12, 24);
+        ASSERT_NE(scene, nullptr);
+        eng::ParticleLibrary& particles = *game.app().Particles;
+        const eng::Handle<eng::EmitterObject>& dust = scene->state().setup.fairyDustEmitter;
+        ASSERT_TRUE(dust);
+        EXPECT_EQ(dust->emitterName(), puzzle::kFairyDustEmitter);
+        EXPECT_EQ(particles.getEmitter(puzzle::kFairyDustEmitter).get(), dust.get());
+        EXPECT_TRUE(particles.world().hasParticleType(puzzle::kFairyDustType));
+        EXPECT_DOUBLE_EQ(dust->x(), 348);
+        EXPECT_DOUBLE_EQ(dust->y(), 254);
+        // Nothing shows until a start, neither at the point it was made nor where it is parked.
+        updateParticles(game, 30);
+        EXPECT_EQ(particles.particleCount(puzzle::kFairyDustEmitter), 0u);
+
+        // A snap moves it onto the piece's home and starts it: 20 a second for 500 ms.
+        dust->setPosition(290, 160);
+        ASSERT_TRUE(particles.start(puzzle::kFairyDustEmitter));
+        updateParticles(game, 15);
+        EXPECT_EQ(particles.particleCount(puzzle::kFairyDustEmitter), 10u);
+        updateParticles(game, 15);
+        EXPECT_EQ(particles.particleCount(puzzle::kFairyDustEmitter), 10u);
+        // They spread from the point in every direction and do not fall: their centre stays near it.
+        double cx = 0, cy = 0;
+        const auto& flying = particles.world().findEmitter(puzzle::kFairyDustEmitter)->particles;
+        for (const auto& p : flying) {
+            cx += p.x / 10;
+            cy += p.y / 10;
+            EXPECT_LT(std::hypot(p.x - 290, p.y - 160), 115.0 * 1.0 + 1e-9);  // at most (90 + 25) a second
+        }
+        EXPECT_NEAR(cx, 290, 60);
+        EXPECT_NEAR(cy, 160, 60);
+        // All gone after their 4 s.
+        updateParticles(game, 120);
+        EXPECT_EQ(particles.particleCount(puzzle::kFairyDustEmitter), 0u);
+
+        ASSERT_TRUE(leaveByBackKey(game));
+        EXPECT_FALSE(particles.getEmitter(puzzle::kFairyDustEmitter));
+        EXPECT_FALSE(particles.world().hasParticleType(puzzle::kFairyDustType));
+    }
+}
+
+}  // namespace
