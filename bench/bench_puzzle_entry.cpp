@@ -1,0 +1,211 @@
+// Entering a puzzle: the scene manager loading the puzzle module and running its constructor (sheet,
+// masks, ponies and everything else it builds), for 24 pieces at the 4x tier (a window of 4 pixels a
+// unit) and at the 2x tier (2 pixels a unit), with the renderer the game picks by default (SDL's
+// accelerated one, through the "offscreen" video driver here). Each entry starts cold: the previous
+// visit was left by the back key and its textures purged, as in play. Targets: median ≤ 120 ms at 4x,
+// ≤ 60 ms at 2x.
+//
+// The memory benchmark enters the same scene at 4x, draws it, and reads the process's anonymous
+// memory (its private heap and mappings, not the shared libraries) from /proc/self/smaps_rollup.
+// Target: ≤ 80 MB with the scene shown.
+//
+// PUZZLE=<k> picks another puzzle than 11, the one with the most ponies.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/backend/headless/headless_backend.hpp"
+#include "engine/core/backend/sdl/sdl_backend.hpp"
+#include "engine/core/runtime.hpp"
+#include "shell/app.hpp"
+#include "shell/game_scene.hpp"
+#include "shell/scene_names.hpp"
+#include "shell/scenes.hpp"
+#include "shell/settings.hpp"
+#include "shell/startup.hpp"
+
+namespace {
+
+// An empty title screen, while the game has none of its own registered.
+class StandInTitle : public shell::GameScene {
+  public:
+    explicit StandInTitle(shell::App& app) : GameScene(app, shell::kTitleScene) {}
+    shell::SceneScreen create(const shell::SceneParams*) override {
+        return {app_.display().newGroup(), {}, {}};
+    }
+};
+
+int puzzleNumber() {
+    const char* k = std::getenv("PUZZLE");
+    const int n = k ? std::atoi(k) : 11;
+    return n >= 1 && n <= shell::kPuzzleCount ? n : 11;
+}
+
+// Anonymous memory of this process, in MB; negative when it cannot be read.
+double anonymousMegabytes() {
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string key;
+    double kb = 0;
+    while (in >> key) {
+        if (key == "Anonymous:") {
+            in >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(in, key);
+    }
+    return -1;
+}
+
+// The game at a window size: start-up without the splash, every scene registered, on the title.
+class Game {
+  public:
+    Game(int width, int height, bool software)
+        : docs_(std::filesystem::temp_directory_path() / "sablewing-bench-entry") {
+        std::filesystem::create_directories(docs_);
+        std::unique_ptr<eng::Backend> backend;
+        if (software) {
+            backend = std::make_unique<eng::HeadlessBackend>(width, height);
+        } else {
+            if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            eng::SdlWindowOptions options;
+            options.width = width;
+            options.height = height;
+            backend = eng::SdlBackend::create(options);
+            if (!backend) return;
+        }
+        eng::RuntimeSettings settings;
+        settings.assetRoot = SABLEWING_ASSET_DIR;
+        rt_ = std::make_unique<eng::Runtime>(std::move(backend), settings);
+        shell::AppOptions o;
+        o.documentsFolder = docs_;
+        o.audioOutput = eng::AudioOutput::Silent;
+        o.linkMode = eng::LinkMode::RecordOnly;
+        o.seed = 1;
+        app_ = std::make_unique<shell::App>(*rt_, o);
+        shell::registerScenes(*app_);
+        if (!app_->registry().registered(shell::kTitleScene))
+            app_->registry().add(shell::kTitleScene,
+                                 [this] { return std::make_unique<StandInTitle>(*app_); });
+        startup_ = std::make_unique<shell::Startup>(*app_, shell::StartupOptions{.splash = false});
+        startup_->run();
+        app_->settingsBox().set(shell::settings::kNumberOfPieces, 24);
+        app_->scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
+        settle();
+    }
+    ~Game() {
+        startup_.reset();
+        app_.reset();
+        rt_.reset();
+        std::filesystem::remove_all(docs_);
+    }
+
+    bool ok() const { return app_ != nullptr; }
+    eng::Runtime& rt() { return *rt_; }
+    shell::App& app() { return *app_; }
+    const std::string& current() const { return app_->scenewright->getCurrScene(); }
+
+    // The scene manager's change into the puzzle, as a thumbnail's tap asks for it: loading the
+    // module and running the constructor happen inside the call. Returns its duration in seconds.
+    double enter(const std::string& scene) {
+        const auto start = std::chrono::steady_clock::now();
+        app_->scenewright->changeScene(scene.c_str(), shell::kEffectCrossfade);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        settle();
+        return s;
+    }
+    // Back to the title by the back key, then long enough for the unloaded scene's textures to go.
+    void leave() {
+        rt_->queueKey(eng::kKeyBack, eng::KeyPhase::Down);
+        rt_->queueKey(eng::kKeyBack, eng::KeyPhase::Up);
+        for (int i = 0; i < 10; ++i) rt_->step();
+        settle();
+        for (int i = 0; i < 30; ++i) rt_->step();
+    }
+
+  private:
+    void settle() {
+        for (int i = 0; i < 200 && app_->scenewright->isChangingScene(); ++i) rt_->step();
+    }
+    std::filesystem::path docs_;
+    std::unique_ptr<eng::Runtime> rt_;
+    std::unique_ptr<shell::App> app_;
+    std::unique_ptr<shell::Startup> startup_;
+};
+
+void enterPuzzle(benchmark::State& state, int pixelsPerUnit, bool software) {
+    Game game(480 * pixelsPerUnit, 320 * pixelsPerUnit, software);
+    if (!game.ok()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    state.SetLabel(game.rt().backend().name());
+    const std::string scene = shell::puzzleSceneName(puzzleNumber());
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double s = game.enter(scene);
+        if (game.current() != scene) {
+            state.SkipWithError("the puzzle did not open");
+            break;
+        }
+        state.SetIterationTime(s);
+        times.push_back(s * 1000);
+        game.leave();
+    }
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["max_ms"] = times.back();
+}
+
+void memoryShown(benchmark::State& state, bool software) {
+    Game game(1920, 1280, software);
+    if (!game.ok()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    state.SetLabel(game.rt().backend().name());
+    const std::string scene = shell::puzzleSceneName(puzzleNumber());
+    const double title = anonymousMegabytes();
+    double shown = 0;
+    for (auto _ : state) {
+        game.enter(scene);
+        for (int i = 0; i < 30; ++i) game.rt().step();  // drawn, with the board in play
+        shown = anonymousMegabytes();
+        game.leave();
+    }
+    state.counters["title_MB"] = title;
+    state.counters["shown_MB"] = shown;
+}
+
+}  // namespace
+
+// Memory first, while the process holds nothing else; for a figure of its own run it alone
+// (--benchmark_filter=PuzzleMemory/24pieces/tier4x$).
+BENCHMARK_CAPTURE(memoryShown, tier4x, false)->Name("PuzzleMemory/24pieces/tier4x")->Iterations(1);
+BENCHMARK_CAPTURE(memoryShown, tier4xSoftware, true)
+    ->Name("PuzzleMemory/24pieces/tier4x/software")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(enterPuzzle, tier4x, 4, false)
+    ->Name("PuzzleEntry/24pieces/tier4x")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(enterPuzzle, tier2x, 2, false)
+    ->Name("PuzzleEntry/24pieces/tier2x")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(enterPuzzle, tier4xSoftware, 4, true)
+    ->Name("PuzzleEntry/24pieces/tier4x/software")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+BENCHMARK_MAIN();
