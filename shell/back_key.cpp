@@ -7,9 +7,16 @@ BackKey::~BackKey() {
     for (const auto& t : flagTimers_) app_.runtime().cancelTimer(t);
 }
 
+bool BackKey::titleScreenLoaded() const {
+    if (!app_.scenewright) return false;
+    for (const char* name : kTitleScreens)
+        if (app_.scenewright->isLoaded(name)) return true;
+    return false;
+}
+
 bool BackKey::onKeyEvent(const eng::KeyEvent& event) {
     if (event.keyName != eng::kKeyBack || event.phase != eng::KeyPhase::Down) return false;
-    if (app_.scenewright && app_.scenewright->isLoaded(kTitleScene)) {
+    if (titleScreenLoaded()) {
         if (!exitDialogShown_) {
             exitDialogShown_ = true;
             std::weak_ptr<bool> alive = alive_;

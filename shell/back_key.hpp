@@ -1,7 +1,7 @@
 #pragma once
-// The device's back key. On the title screen it asks whether to leave the app; on every other screen it
-// raises `switchscene` for 350 ms, which the current scene's per-frame poll notices and leaves for the
-// title by itself.
+// The device's back key. On the title screen (and its sea forms) it asks whether to leave the app; on every
+// other screen it raises `switchscene` for 350 ms, which the current scene's per-frame poll notices and
+// leaves for the title by itself.
 #include <memory>
 #include <vector>
 
@@ -36,6 +36,8 @@ class BackKey {
     bool exitDialogShown() const { return exitDialogShown_; }
 
   private:
+    bool titleScreenLoaded() const;
+
     App& app_;
     // One exit dialog at a time: presses while it shows do not stack more.
     bool exitDialogShown_ = false;

@@ -17,6 +17,9 @@ inline constexpr int kPuzzleCount = 12;
 inline constexpr const char* kSeaTitleScene = "titlesounds";
 inline constexpr const char* kSeaTitle2Scene = "titlesounds2";
 inline constexpr const char* kSeaCreditsScene = "credits2presound";
+// The title screens: while one of their modules is loaded, the back key asks whether to leave the app.
+// The two sea titles are forms of the title and answer the back key as it does.
+inline constexpr std::array<const char*, 3> kTitleScreens = {kTitleScene, kSeaTitleScene, kSeaTitle2Scene};
 
 // "puzzle" + k for k in 1..12.
 std::string puzzleSceneName(int k);

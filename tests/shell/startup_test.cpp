@@ -340,6 +340,26 @@ TEST(BackKey, OnTheTitleItAsksToLeaveOnlyOnce) {
     EXPECT_EQ(launch.harness.rt().exitStatus(), 0);
 }
 
+// The sea forms of the title answer the back key as the title does; any other scene gets the flag.
+TEST(BackKey, OnTheSeaTitlesItAsksToLeaveToo) {
+    for (const char* name : {"titlesounds", "titlesounds2", "credits2presound"}) {
+        SCOPED_TRACE(name);
+        TempDir docs;
+        Launch launch(docs.path());
+        launch.app->registry().add(name, [&launch] { return std::make_unique<StubScene>(*launch.app); });
+        launch.untilHandOverDone();
+        launch.app->scenewright->changeScene(name, "crossfade");
+        launch.step(31);
+        ASSERT_EQ(launch.app->scenewright->getCurrScene(), name);
+        ASSERT_FALSE(launch.app->scenewright->isLoaded("title"));
+        launch.harness.key("back", eng::KeyPhase::Down);
+        launch.step();
+        const bool title = std::string(name) != "credits2presound";
+        EXPECT_EQ(launch.app->alerts().isShowing(), title);
+        EXPECT_EQ(launch.app->switchscene, !title);
+    }
+}
+
 TEST(BackKey, VolumeKeysAndReleasesAreLeftToThePlatform) {
     TempDir docs;
     Launch launch(docs.path());
