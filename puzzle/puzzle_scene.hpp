@@ -41,6 +41,10 @@ class PuzzleScene : public shell::GameScene {
     const Trans& trans() const { return trans_; }
     // The per-frame back-key poll.
     void listenforback();
+    // The three release steps of leaving, always called in this order.
+    void removeallsprites();
+    void cleanupthesounds();
+    void removeallthelisteners();
 
     // The wing swing: each call starts one half-swing of every winged pony shown, out by its swing
     // degrees or back by them, and the carrier's tween starts the next when it completes. The
@@ -94,9 +98,6 @@ class PuzzleScene : public shell::GameScene {
     bool onBackTouch(const eng::TouchEvent& event);
 
     // --- Leaving (puzzle_leaving.cpp) ---
-    void removeallsprites();
-    void cleanupthesounds();
-    void removeallthelisteners();
     // Registers the scene's listeners, in their order, as the constructor's last act.
     void registerListeners();
 
