@@ -81,6 +81,9 @@ class CreditsScene : public shell::GameScene {
 
     // The back-key poll, once a frame: leaves for the title once the back key has been pressed.
     void listenforback();
+    // Releases the sounds of the screen, on leaving (by default `buttonSound`; another form may release
+    // more).
+    virtual void cleanSounds();
 
     // --- Fields of the module ---
     eng::Handle<eng::Image> morebanner;
@@ -109,12 +112,11 @@ class CreditsScene : public shell::GameScene {
     CreditsScene(shell::App& app, std::string sceneName, const CreditsLayout& layout);
 
     // What another form adds or changes: what stands between the background and the banner, the
-    // per-frame listener `moveeverything`, the page the rate control opens, and the sounds released
-    // on leaving (by default `buttonSound`).
+    // per-frame listener `moveeverything`, the page the rate control opens, and (above) the sounds
+    // released on leaving.
     virtual void buildBackdrop(const eng::Handle<eng::Group>& sceneGroup) { (void)sceneGroup; }
     virtual void moveeverything() {}
     virtual std::optional<std::string> rateTarget() const;
-    virtual void cleanSounds();
 
   private:
     // A control's press: true from a press on it until its release.
