@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/backend/headless/headless_backend.hpp"
 #include "engine/core/backend/sdl/sdl_backend.hpp"
@@ -46,7 +47,15 @@ int main(int, char**) {
     const bool logToStderr = std::getenv(kLogVariable) != nullptr;
     if (logToStderr) eng::setLogSink(eng::stderrLogSink());
 
+    // The splash's pictures are decoded while the window makes its renderer.
+    const std::string root = assetRoot();
+    std::unique_ptr<eng::ImagePrefetch> splashImages;
     eng::SdlWindowOptions options;
+    options.windowMade = [&](int w, int h) {
+        splashImages = std::make_unique<eng::ImagePrefetch>(
+            root, eng::computeMetrics(w, h).imageSuffix(),
+            std::vector<std::string>(std::begin(shell::kSplashImages), std::end(shell::kSplashImages)));
+    };
     auto backend = eng::SdlBackend::create(options);
     if (!backend) {
         SDL_Log("Sablewing cannot open its window: %s", SDL_GetError());
@@ -54,8 +63,10 @@ int main(int, char**) {
     }
     eng::SdlBackend* window = backend.get();
     eng::RuntimeSettings settings;
-    settings.assetRoot = assetRoot();
+    settings.assetRoot = root;
     auto runtime = std::make_unique<eng::Runtime>(std::move(backend), settings);
+    if (splashImages) runtime->display().textures().adopt(*splashImages);
+    splashImages.reset();
 
     int status = 0;
     {

@@ -16,6 +16,8 @@ inline constexpr const char* kSplashEyes = "splasheyes.png";
 inline constexpr const char* kSplashEyesClosed = "splasheyesclosed.png";
 inline constexpr const char* kSplashMouth = "splashmouth.png";
 inline constexpr const char* kSplashBlink = "splashblink.wav";
+// The splash's pictures, which the entry point decodes while the window opens.
+inline constexpr const char* kSplashImages[] = {kSplashPicture, kSplashEyes, kSplashEyesClosed, kSplashMouth};
 inline constexpr double kFadeInFaceAt = 500.0;
 inline constexpr double kFaceFadeMs = 1500.0;
 inline constexpr double kBlinkTimes[] = {2700.0, 2800.0, 3100.0, 3250.0};

@@ -358,6 +358,33 @@ TEST_F(MaskTest, DecodedPixelsLastOnlyForTheIterationOfTheLoad) {
     EXPECT_PIXEL(*harness, 110, 100, kRed);
 }
 
+// Pictures decoded ahead on another thread (while a window opens) serve the loads of the next
+// iteration without reading their files, by the same resolution rule; a missing one fails as usual.
+TEST_F(CoreTest, PrefetchedPicturesServeTheLoadsOfOneIteration) {
+    ASSERT_TRUE(
+        test::writePng(assets.file("face@2x.png"), 8, 4, [](int x, int) { return x < 4 ? kRed : kBlue; }));
+    solid("plain.png", 4, 4, kGreen);
+    ImagePrefetch prefetch(assets.str(), "@2x", {"face.png", "plain.png", "absent.png"});
+    auto& h = make(960, 640);
+    display().textures().adopt(prefetch);
+    // Painted over after the prefetch: what shows is what was decoded ahead.
+    solid("face@2x.png", 8, 4, kGreen);
+    solid("plain.png", 4, 4, kRed);
+    auto face = display().newImage(nullptr, "face.png");
+    auto plain = display().newImage(nullptr, "plain.png", 10, 10);
+    ASSERT_TRUE(face.alive() && plain.alive());
+    EXPECT_EQ(face->width(), 4);  // the @2x file, two pixels a unit
+    face->setPosition(100, 100);
+    plain->setPosition(200, 100);
+    EXPECT_PIXEL(h, 99, 100, kRed);
+    EXPECT_PIXEL(h, 101, 100, kBlue);
+    EXPECT_PIXEL(h, 200, 100, kGreen);
+    EXPECT_FALSE(display().newImage(nullptr, "absent.png").alive());
+    EXPECT_EQ(display().textures().failedLoads(), 1u);
+    harness->stepFrames(1);
+    EXPECT_EQ(display().textures().heldPixelBytes(), 0u);
+}
+
 TEST_F(MaskTest, MissingMaskLeavesTheImageUnmasked) {
     make(480, 320);
     auto img = display().newImage(nullptr, "pic.png", 40, 40);

@@ -108,6 +108,24 @@ TEST_F(SdlBackendTest, KeysAreNamedAndRepeatsDropped) {
               (std::vector<std::string>{"back:down", "back:up", "back:down", "volumeUp:down", "space:down"}));
 }
 
+// The empty compose table the video start-up gets is not left to programs the game starts later.
+TEST(SdlBackendStart, LeavesTheEnvironmentAsItWas) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    unsetenv("XCOMPOSEFILE");
+    SdlWindowOptions o;
+    o.software = true;
+    int madeW = 0, madeH = 0;
+    o.windowMade = [&](int w, int h) {
+        madeW = w;
+        madeH = h;
+    };
+    auto backend = SdlBackend::create(o);
+    if (!backend) GTEST_SKIP() << "no SDL window on this video driver";
+    EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr);
+    EXPECT_EQ(madeW, 960);  // told before the renderer, in pixels
+    EXPECT_EQ(madeH, 640);
+}
+
 TEST_F(SdlBackendTest, ClosingTheWindowAsksToQuit) {
     SDL_Event e{};
     e.type = SDL_QUIT;

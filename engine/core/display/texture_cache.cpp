@@ -27,7 +27,92 @@ int factorOf(std::string_view resolved, std::string_view plain) {
     return 1;
 }
 
+std::string joinPath(const std::string& root, std::string_view relative) {
+    if (relative.empty()) return {};
+    if (relative.front() == '/' || root.empty()) return std::string(relative);
+    std::string p = root;
+    if (p.back() != '/') p.push_back('/');
+    p.append(relative);
+    return p;
+}
+
+// A file's pixels as RGBA32; null when it cannot be read (`why` tells).
+std::shared_ptr<PixelImage> decode(const std::string& path, std::string* why = nullptr) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        if (why) *why = "image cannot be read: " + path + " (" + IMG_GetError() + ")";
+        return nullptr;
+    }
+    bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || SDL_HasColorKey(loaded);
+    if (loaded->format->palette) {
+        // A palette file has alpha only when some entry is not opaque.
+        hasAlpha = SDL_HasColorKey(loaded);
+        for (int i = 0; i < loaded->format->palette->ncolors; ++i)
+            if (loaded->format->palette->colors[i].a != 255) hasAlpha = true;
+    }
+    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? loaded
+                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba != loaded) SDL_FreeSurface(loaded);
+    if (!rgba) {
+        if (why) *why = "image cannot be converted: " + path;
+        return nullptr;
+    }
+    return std::make_shared<PixelImage>(rgba, hasAlpha);
+}
+
+// Decodes, logging a failure.
+std::shared_ptr<PixelImage> decodeOrLog(const std::string& path) {
+    std::string why;
+    std::shared_ptr<PixelImage> p = decode(path, &why);
+    if (!p) logWarning(why);
+    return p;
+}
+
 }  // namespace
+
+std::string resolveImage(const std::string& assetRoot, std::string_view suffix, std::string_view name) {
+    if (name.empty()) return {};
+    std::error_code ec;
+    auto exists = [&](const std::string& rel) {
+        return std::filesystem::is_regular_file(joinPath(assetRoot, rel), ec);
+    };
+    if (hasResolutionSuffix(name)) return exists(std::string(name)) ? std::string(name) : std::string();
+    // Highest tier the display asks for first, then each lower one.
+    std::vector<std::string_view> order;
+    if (suffix == kSuffix4x)
+        order = {kSuffix4x, kSuffix2x, ""};
+    else if (suffix == kSuffix2x)
+        order = {kSuffix2x, ""};
+    else
+        order = {""};
+    for (std::string_view s : order) {
+        std::string candidate = s.empty() ? std::string(name) : withSuffix(name, s);
+        if (exists(candidate)) return candidate;
+    }
+    return {};
+}
+
+ImagePrefetch::ImagePrefetch(std::string assetRoot, std::string_view suffix, std::vector<std::string> names) {
+    thread_ = std::thread(
+        [this, root = std::move(assetRoot), suffix = std::string(suffix), names = std::move(names)] {
+            for (const std::string& name : names) {
+                const std::string resolved = resolveImage(root, suffix, name);
+                if (resolved.empty()) continue;
+                if (PixelsPtr p = decode(joinPath(root, resolved)))
+                    results_.emplace_back(resolved, std::move(p));
+            }
+        });
+}
+
+ImagePrefetch::~ImagePrefetch() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::vector<std::pair<std::string, PixelsPtr>> ImagePrefetch::take() {
+    if (thread_.joinable()) thread_.join();
+    return std::move(results_);
+}
 
 Texture::Texture(SDL_Texture* texture, std::string path, bool opaque)
     : texture_(texture), path_(std::move(path)), opaque_(opaque) {
@@ -48,32 +133,11 @@ TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetRoot, std::s
 TextureCache::~TextureCache() = default;
 
 std::string TextureCache::fullPath(std::string_view relative) const {
-    if (relative.empty()) return {};
-    if (relative.front() == '/' || root_.empty()) return std::string(relative);
-    std::string p = root_;
-    if (p.back() != '/') p.push_back('/');
-    p.append(relative);
-    return p;
+    return joinPath(root_, relative);
 }
 
 std::string TextureCache::resolve(std::string_view name) const {
-    if (name.empty()) return {};
-    std::error_code ec;
-    auto exists = [&](const std::string& rel) { return std::filesystem::is_regular_file(fullPath(rel), ec); };
-    if (hasResolutionSuffix(name)) return exists(std::string(name)) ? std::string(name) : std::string();
-    // Highest tier the display asks for first, then each lower one.
-    std::vector<std::string_view> order;
-    if (suffix_ == kSuffix4x)
-        order = {kSuffix4x, kSuffix2x, ""};
-    else if (suffix_ == kSuffix2x)
-        order = {kSuffix2x, ""};
-    else
-        order = {""};
-    for (std::string_view s : order) {
-        std::string candidate = s.empty() ? std::string(name) : withSuffix(name, s);
-        if (exists(candidate)) return candidate;
-    }
-    return {};
+    return resolveImage(root_, suffix_, name);
 }
 
 LoadedTexture TextureCache::load(std::string_view name) {
@@ -87,35 +151,16 @@ LoadedTexture TextureCache::load(std::string_view name) {
     return {loadExact(resolved), hasResolutionSuffix(name) ? 1 : factorOf(resolved, name)};
 }
 
-std::shared_ptr<PixelImage> TextureCache::decode(const std::string& path) const {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        logWarning("image cannot be read: " + path + " (" + IMG_GetError() + ")");
-        return nullptr;
-    }
-    bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || SDL_HasColorKey(loaded);
-    if (loaded->format->palette) {
-        // A palette file has alpha only when some entry is not opaque.
-        hasAlpha = SDL_HasColorKey(loaded);
-        for (int i = 0; i < loaded->format->palette->ncolors; ++i)
-            if (loaded->format->palette->colors[i].a != 255) hasAlpha = true;
-    }
-    SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? loaded
-                            : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != loaded) SDL_FreeSurface(loaded);
-    if (!rgba) {
-        logWarning("image cannot be converted: " + path);
-        return nullptr;
-    }
-    return std::make_shared<PixelImage>(rgba, hasAlpha);
-}
-
 TexturePtr TextureCache::loadExact(std::string_view relativeOrAbsolute) {
     const std::string key(relativeOrAbsolute);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     const std::string path = fullPath(key);
-    std::shared_ptr<PixelImage> pixels = decode(path);
+    // Pixels decoded ahead (a prefetch, or a mask's read of this iteration) serve without a new read.
+    PixelsPtr pixels;
+    if (auto it = recentPixels_.find(key); it != recentPixels_.end())
+        pixels = it->second;
+    else
+        pixels = decodeOrLog(path);
     if (!pixels) {
         ++failedLoads_;
         return nullptr;
@@ -136,13 +181,13 @@ TexturePtr TextureCache::loadExact(std::string_view relativeOrAbsolute) {
 PixelsPtr TextureCache::sourcePixels(std::string_view relativeOrAbsolute) {
     const std::string key(relativeOrAbsolute);
     if (auto it = recentPixels_.find(key); it != recentPixels_.end()) return it->second;
-    PixelsPtr pixels = decode(fullPath(key));
+    PixelsPtr pixels = decodeOrLog(fullPath(key));
     if (pixels) recentPixels_[key] = pixels;
     return pixels;
 }
 
 bool TextureCache::loadCoverage(std::string_view name, int& w, int& h, std::vector<std::uint8_t>& coverage) {
-    std::shared_ptr<PixelImage> p = decode(fullPath(name));
+    std::shared_ptr<PixelImage> p = decodeOrLog(fullPath(name));
     if (!p) {
         ++failedLoads_;
         return false;
@@ -159,6 +204,10 @@ bool TextureCache::loadCoverage(std::string_view name, int& w, int& h, std::vect
                          : static_cast<std::uint8_t>((px[0] * 299 + px[1] * 587 + px[2] * 114 + 500) / 1000);
     }
     return true;
+}
+
+void TextureCache::adopt(ImagePrefetch& prefetch) {
+    for (auto& [path, pixels] : prefetch.take()) recentPixels_[path] = std::move(pixels);
 }
 
 std::size_t TextureCache::heldPixelBytes() const {

@@ -18,7 +18,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -84,6 +86,27 @@ class PixelImage {
 };
 using PixelsPtr = std::shared_ptr<const PixelImage>;
 
+// The path (relative to the asset root) the resolution rule picks for a name on a display whose own
+// suffix is `suffix`, or "" when no file exists.
+std::string resolveImage(const std::string& assetRoot, std::string_view suffix, std::string_view name);
+
+// Decodes image files on a thread of its own while the caller does other work (a window opening its
+// renderer); TextureCache::adopt() then takes the pixels, so the loads of that iteration read no file.
+// Files that are missing or unreadable are left out: their loads fail and report as usual.
+class ImagePrefetch {
+  public:
+    ImagePrefetch(std::string assetRoot, std::string_view suffix, std::vector<std::string> names);
+    ~ImagePrefetch();
+    ImagePrefetch(const ImagePrefetch&) = delete;
+    ImagePrefetch& operator=(const ImagePrefetch&) = delete;
+    // Waits for the thread; resolved path → pixels.
+    std::vector<std::pair<std::string, PixelsPtr>> take();
+
+  private:
+    std::vector<std::pair<std::string, PixelsPtr>> results_;
+    std::thread thread_;
+};
+
 class TextureCache {
   public:
     TextureCache(SDL_Renderer* renderer, std::string assetRoot, std::string_view suffix);
@@ -108,6 +131,8 @@ class TextureCache {
     // Loads a mask file's coverage bytes by exact name: its alpha, or its grey value when the file has
     // no alpha. False when the file cannot be read (counted in failedLoads()).
     bool loadCoverage(std::string_view name, int& w, int& h, std::vector<std::uint8_t>& coverage);
+    // Takes what a prefetch decoded as pixels of this iteration.
+    void adopt(ImagePrefetch& prefetch);
     // Lets go of the pixels kept since loads of this iteration (the runtime calls it after each one).
     void releaseRecentPixels() { recentPixels_.clear(); }
     // Bytes of decoded pixels held right now (for tests and benchmarks).
@@ -126,9 +151,6 @@ class TextureCache {
     SDL_Renderer* renderer_;
     std::string root_;
     std::string suffix_;
-    // Decodes a file into RGBA32 pixels; null (and a log line) when it cannot be read.
-    std::shared_ptr<PixelImage> decode(const std::string& path) const;
-
     std::unordered_map<std::string, TexturePtr> cache_;
     std::unordered_map<std::string, PixelsPtr> recentPixels_;
     std::size_t failedLoads_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/core/display/metrics.hpp"
@@ -29,6 +30,19 @@ bool askedForByName(std::string_view driver) {
     return false;
 }
 
+// SDL's video start-up on X11 opens the X input method, which parses the locale's whole compose table
+// (thousands of lines, a good part of the start-up). The game takes no text, only key presses, so
+// while SDL starts the table is an empty one, unless the user names one; programs the game starts
+// later (the browser) get the environment as it was.
+bool initVideo() {
+    constexpr const char* kComposeFile = "XCOMPOSEFILE";
+    const bool ownCompose = std::getenv(kComposeFile) == nullptr;
+    if (ownCompose) setenv(kComposeFile, "/dev/null", 0);
+    const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (ownCompose) unsetenv(kComposeFile);
+    return ok;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
@@ -36,7 +50,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     // us twice (we also drop them by their ids below). The Android back key is trapped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!initVideo()) {
         logError(std::string("SDL video: ") + SDL_GetError());
         return nullptr;
     }
@@ -61,6 +75,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, kMinWindowWidth, kMinWindowHeight);
+    if (options.windowMade) {
+        int pw = 0, ph = 0;
+        SDL_GetWindowSizeInPixels(b->window_, &pw, &ph);
+        options.windowMade(pw, ph);
+    }
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!options.software)
         b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);

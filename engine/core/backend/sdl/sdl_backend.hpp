@@ -22,6 +22,9 @@ struct SdlWindowOptions {
     int width = 960, height = 640;
     bool software = false;  // force SDL's software renderer
     bool vsync = false;     // the loop paces itself
+    // Called once the window exists, before its renderer is made (which takes long: a caller may start
+    // work of its own meanwhile), with the window's size in pixels.
+    std::function<void(int pixelWidth, int pixelHeight)> windowMade;
 };
 
 class SdlBackend : public Backend {
