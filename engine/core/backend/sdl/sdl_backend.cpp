@@ -1,8 +1,13 @@
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 
+#include <dlfcn.h>
+#include <limits.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/display/metrics.hpp"
 #include "engine/core/runtime.hpp"
@@ -43,6 +48,40 @@ bool initVideo() {
     return ok;
 }
 
+// Mesa's GL drivers are one large library (every one of them, with LLVM behind it) that takes a good
+// part of the start-up to load and relocate. It is loaded on a thread of its own while SDL connects to
+// the display and opens the window, so that making the renderer finds it in place. Where the drivers
+// are not Mesa's, or live in a folder of the user's choosing, nothing is loaded; one that the renderer
+// did not take up is let go again when the renderer is made.
+class GlDriverPreload {
+  public:
+    GlDriverPreload() {
+        if (std::getenv("LIBGL_DRIVERS_PATH") != nullptr) return;
+        thread_ = std::thread([this] {
+            glx_ = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+            char folder[PATH_MAX] = {};
+            if (glx_ && dlinfo(glx_, RTLD_DI_ORIGIN, folder) == 0)
+                driver_ =
+                    dlopen((std::string(folder) + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+        });
+    }
+    ~GlDriverPreload() { finish(); }
+    GlDriverPreload(const GlDriverPreload&) = delete;
+    GlDriverPreload& operator=(const GlDriverPreload&) = delete;
+    // Waits for the thread and drops this hold on what it loaded.
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+        if (driver_) dlclose(driver_);
+        if (glx_) dlclose(glx_);
+        driver_ = glx_ = nullptr;
+    }
+
+  private:
+    std::thread thread_;
+    void* glx_ = nullptr;
+    void* driver_ = nullptr;
+};
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
@@ -50,6 +89,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     // us twice (we also drop them by their ids below). The Android back key is trapped.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    std::optional<GlDriverPreload> glDriver;
+    const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
+    if (!options.software && !(videoDriver && std::string_view(videoDriver) == "dummy")) glDriver.emplace();
     if (!initVideo()) {
         logError(std::string("SDL video: ") + SDL_GetError());
         return nullptr;
@@ -83,6 +125,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!options.software)
         b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (glDriver) glDriver->finish();
     if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!b->renderer_) {
         logError(std::string("SDL renderer: ") + SDL_GetError());
