@@ -149,6 +149,11 @@ void startToFirstFrame(benchmark::State& state, const char* videoDriver) {
     DataFolder data;
     std::vector<std::string> env = gameEnv(videoDriver, data.path);
     env.push_back("SABLEWING_FRAMES=1");
+    // One start untimed: files in the page cache, a fresh X server done with its own start-up.
+    if (timeToFirstFrame(env) < 0) {
+        state.SkipWithError("the game did not run");
+        return;
+    }
     for (auto _ : state) {
         const double s = timeToFirstFrame(env);
         if (s < 0) {
