@@ -2,13 +2,18 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: play test build deps configure assets bench goldens clean
+.PHONY: play test test-sanitize build deps configure assets bench goldens clean
 
 play: build
 	cd $(BUILD) && ./sablewing
 
 test: build
 	ctest --preset $(PRESET)
+
+# The whole suite again on the debug preset, under AddressSanitizer and UndefinedBehaviorSanitizer; any
+# sanitizer report fails it (options and LeakSanitizer suppressions: the debug test preset).
+test-sanitize:
+	$(MAKE) test PRESET=debug
 
 build: configure
 	cmake --build --preset $(PRESET)

@@ -1,6 +1,7 @@
 // Starts the game binary in a real window under a virtual X server, lets it run a few frames, and
-// checks that the screenshot it saved shows a picture (more than one colour).
-//   window_smoke <sablewing binary> <screenshot path>
+// checks that the screenshot it saved shows a picture (more than one colour). A third argument is
+// preloaded into the game (LD_PRELOAD) and nothing else.
+//   window_smoke <sablewing binary> <screenshot path> [preload]
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -19,8 +20,9 @@ int main(int argc, char** argv) {
     const std::string binary = argv[1], png = argv[2];
     std::error_code ec;
     std::filesystem::remove(png, ec);
+    const std::string preload = argc > 3 ? std::string(" LD_PRELOAD='") + argv[3] + "'" : std::string();
     const std::string command = "xvfb-run -a -s '-screen 0 1280x800x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                "SABLEWING_FRAMES=15 SABLEWING_SCREENSHOT='" + png + "' '" + binary + "'";
+                                "SABLEWING_FRAMES=15 SABLEWING_SCREENSHOT='" + png + "'" + preload + " '" + binary + "'";
     const int rc = std::system(command.c_str());
     if (rc != 0) {
         std::fprintf(stderr, "the game exited with %d\n", rc);

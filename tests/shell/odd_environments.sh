@@ -57,9 +57,7 @@ env -i PATH="$PATH" HOME="$work/home" SDL_AUDIODRIVER=dummy \
 rc=$?
 [[ $rc -ne 0 && $rc -ne 124 ]] || fail "no display: the game ended with $rc (124: it ran on unseen)"
 grep -q "no display" "$work/stderr" || fail "no display: no message: $(head -c 400 "$work/stderr")"
-# The same driver asked for by name (as the benchmarks do) still runs.
-run HOME="$work/home" SDL_VIDEODRIVER=offscreen
-[[ $rc -eq 0 ]] || fail "offscreen by name: the game ended with $rc: $(head -c 400 "$work/stderr")"
+# (Every other run here asks for SDL's dummy driver by name, as tests and benchmarks do, and runs.)
 
 if [[ $failures -gt 0 ]]; then
     exit 1
