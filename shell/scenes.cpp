@@ -5,6 +5,7 @@
 #include "dormant/sea_credits_scene.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "scenes/credits_scene.hpp"
+#include "scenes/title_scene.hpp"
 #include "shell/scene_names.hpp"
 
 namespace shell {
@@ -12,6 +13,7 @@ namespace shell {
 void registerScenes(App& app) {
     // Each scene library adds its registration here as it is built; until then a change to one of
     // its names is reported by the scene manager.
+    app.registry().add(kTitleScene, [&app] { return std::make_unique<scenes::TitleScene>(app); });
     puzzle::registerPuzzleScenes(app);
     app.registry().add(kCreditsScene, [&app] { return std::make_unique<scenes::CreditsScene>(app); });
     app.registry().add(kSeaCreditsScene, [&app] { return std::make_unique<dormant::SeaCreditsScene>(app); });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scenes/title_scene.hpp"
+#include "shell/scene_names.hpp"
 #include "shell/scenes.hpp"
 
 namespace shell::test {
@@ -69,6 +71,8 @@ bool Game::settle(int limitFrames) {
 
 bool Game::enter(const std::string& scene) {
     if (!settle()) return false;
+    auto* title = dynamic_cast<scenes::TitleScene*>(app_->registry().instance(currentScene()));
+    if (title && scene != kTitleScene) title->runLeavingSteps();
     app_->scenewright->changeScene(scene.c_str(), kEffectCrossfade);
     return settle() && currentScene() == scene;
 }

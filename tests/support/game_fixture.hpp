@@ -62,6 +62,8 @@ class Game {
     // Registers a module (a stub for a test).
     void add(const std::string& name, SceneFactory factory);
     // Asks for the scene with "crossfade" and runs until the change is over; true when it is current.
+    // Taken straight from the title, the game first runs the title's leaving steps, as any way out of
+    // the title does (its listeners removed, the strip's place stored, the box saved).
     bool enter(const std::string& scene);
     // Runs until no change is under way (at most `limitFrames`); true when none is.
     bool settle(int limitFrames = 200);
