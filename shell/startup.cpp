@@ -13,6 +13,7 @@ namespace {
 RatingServices ratingServices(App& app) {
     RatingServices s;
     s.readFile = [&app](std::string_view name) { return app.documents().readTextFile(name); };
+    s.exists = [&app](std::string_view name) { return app.documents().hasEntry(name); };
     s.writeFile = [&app](std::string_view name, std::string_view text) {
         return app.documents().writeTextFile(name, text);
     };

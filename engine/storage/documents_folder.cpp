@@ -219,6 +219,13 @@ std::optional<std::string> DocumentsFolder::readTextFile(std::string_view name) 
     return readWholeFile(folder_ / std::string(name));
 }
 
+bool DocumentsFolder::hasEntry(std::string_view name) const {
+    if (folder_.empty() || !isPlainFileName(name)) return false;
+    std::error_code ec;
+    return std::filesystem::symlink_status(folder_ / std::string(name), ec).type() !=
+           std::filesystem::file_type::not_found && !ec;
+}
+
 bool DocumentsFolder::writeTextFile(std::string_view name, std::string_view text) const {
     if (!isPlainFileName(name)) {
         logWarning("documents: refused file name \"" + std::string(name) + "\"");

@@ -59,6 +59,8 @@ public:
     // The whole content, byte for byte, or absent (no such file, not a regular file, unreadable, or a
     // refused name).
     std::optional<std::string> readTextFile(std::string_view name) const;
+    // Is there anything under that name, readable or not (a link counts, even a broken one)?
+    bool hasEntry(std::string_view name) const;
     // Replaces the file's content atomically; false (and a log line) on any failure.
     bool writeTextFile(std::string_view name, std::string_view text) const;
 

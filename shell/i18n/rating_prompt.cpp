@@ -66,10 +66,11 @@ RatingAlertTexts ratingAlertTexts(const TranslationTable& table, std::string_vie
     };
 }
 
-std::string readTextFile(const RatingServices& services, std::string_view name) {
+std::optional<std::string> readTextFile(const RatingServices& services, std::string_view name) {
     std::optional<std::string> content;
     if (services.readFile) content = services.readFile(name);
-    if (content) return *content;
+    if (content) return content;
+    if (services.exists && services.exists(name)) return std::nullopt;
     writeTextFile(services, name, ratingCountStart);
     return std::string(ratingCountStart);
 }
@@ -79,8 +80,9 @@ void writeTextFile(const RatingServices& services, std::string_view name, std::s
 }
 
 void checkRatingPrompt(const RatingServices& services, const RatingContext& context) {
-    const std::string state = readTextFile(services, ratingFileName);
-    switch (ratingStep(state, context.flags)) {
+    const std::optional<std::string> state = readTextFile(services, ratingFileName);
+    if (!state) return;  // unreadable: nothing is known of it, so nothing is written over it
+    switch (ratingStep(*state, context.flags)) {
         case RatingStep::writeCountedOnce:
             writeTextFile(services, ratingFileName, ratingCountedOnce);
             return;
@@ -107,13 +109,13 @@ void checkRatingPrompt(const RatingServices& services, const RatingContext& cont
     if (!services.showAlert) return;
     RatingAlertTexts texts = ratingAlertTexts(tableOf(context), context.language);
     // The answer comes later, after start-up's frame is gone: the callback keeps its own copies.
-    services.showAlert(std::move(texts.title), std::move(texts.message), std::move(texts.buttons),
-                       [services, context](const RatingAnswer& answer) {
-                           onRatingChoice(services, context, answer);
-                       });
+    services.showAlert(
+        std::move(texts.title), std::move(texts.message), std::move(texts.buttons),
+        [services, context](const RatingAnswer& answer) { onRatingChoice(services, context, answer); });
 }
 
-void onRatingChoice(const RatingServices& services, const RatingContext& context, const RatingAnswer& answer) {
+void onRatingChoice(const RatingServices& services, const RatingContext& context,
+                    const RatingAnswer& answer) {
     if (answer.action != ratingAnswerClicked) return;
     switch (answer.index) {
         case rateThisAppButton: {

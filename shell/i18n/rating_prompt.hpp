@@ -64,6 +64,8 @@ struct RatingAnswer {
 struct RatingServices {
     // The whole content of a file of the documents folder; absent when it cannot be read.
     std::function<std::optional<std::string>(std::string_view name)> readFile;
+    // Is there anything under that name (a file that cannot be read, say)? Absent: never.
+    std::function<bool(std::string_view name)> exists;
     // Replaces a file's content atomically; false when it could not be written (the old content stays).
     std::function<bool(std::string_view name, std::string_view text)> writeFile;
     // Opens a native alert; `onAnswer` runs later, once, on the loop.
@@ -84,9 +86,10 @@ struct RatingContext {
     const TranslationTable* table = nullptr;  // nullptr: the game's table, translations()
 };
 
-// The content of a documents file; a file that cannot be read is created with "0" and gives "0" (also
-// when creating it fails).
-std::string readTextFile(const RatingServices& services, std::string_view name);
+// The content of a documents file; a missing file is created with "0" and gives "0" (also when creating
+// it fails). A file that is there but cannot be read gives nothing and is left as it is: it may hold
+// the user's "never ask again".
+std::optional<std::string> readTextFile(const RatingServices& services, std::string_view name);
 
 // Replaces a documents file's content; a file that cannot be written is skipped silently.
 void writeTextFile(const RatingServices& services, std::string_view name, std::string_view text);

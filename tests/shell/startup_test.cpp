@@ -158,6 +158,24 @@ TEST(Startup, UnreadableSettingsFileIsLeftAlone) {
     EXPECT_FALSE(fs::exists(docs.path() / "settings.json.tmp"));
 }
 
+// Likewise "rating.data": an unreadable "10" (never ask again) stays, and no prompt comes.
+TEST(Startup, UnreadableRatingFileIsLeftAlone) {
+    TempDir docs;
+    const fs::path file = docs.path() / "rating.data";
+    std::ofstream(file) << "10";
+    fs::permissions(file, fs::perms::none);
+    EXPECT_TRUE(services_test::asOrdinaryUser(docs.path(), [&] {
+        for (int i = 0; i < 3; ++i) {
+            Launch launch(docs.path());
+            launch.untilHandOverDone();
+            if (launch.app->alerts().isShowing()) return false;
+        }
+        return true;
+    }));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(file), "10");
+}
+
 TEST(Startup, SettingsAreSavedWhenTheGameGoesAwayOrCloses) {
     struct Case {
         eng::RawInput::Kind kind;

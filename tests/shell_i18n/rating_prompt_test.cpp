@@ -37,6 +37,7 @@ struct FakeDevice {
             if (!readable) return std::nullopt;
             return file;
         };
+        s.exists = [this](std::string_view) { return file.has_value(); };
         s.writeFile = [this](std::string_view name, std::string_view text) {
             EXPECT_EQ(name, shell::ratingFileName);
             if (!writable) return false;
@@ -158,12 +159,17 @@ TEST(RatingPrompt, OddContentIsNeverAskAgain) {
 }
 
 TEST(RatingPrompt, UnreadableOrUnwritableFolder) {
-    // An unreadable file is made afresh with "0", which this launch then counts.
-    FakeDevice unreadable;
-    unreadable.file = "2";
-    unreadable.readable = false;
-    launch(unreadable, contextFor(StoreFlavour::googleapp));
-    EXPECT_EQ(unreadable.file, "1");
+    // A file that is there but cannot be read is left alone, whatever it holds: the user's "never ask
+    // again" is not lost, and no prompt comes while it cannot be read.
+    for (const char* held : {"2", "10"}) {
+        FakeDevice unreadable;
+        unreadable.file = held;
+        unreadable.readable = false;
+        for (int i = 0; i < 4; ++i) launch(unreadable, contextFor(StoreFlavour::googleapp));
+        EXPECT_EQ(unreadable.file, held);
+        EXPECT_EQ(unreadable.writes, 0);
+        EXPECT_TRUE(unreadable.alerts.empty());
+    }
 
     // Nothing can be written: the state stays "0" for ever and the prompt never comes.
     FakeDevice readOnly;
