@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,45 +22,24 @@ using shell::StoreFlavour;
 using shell::test::Game;
 using shell::test::GameOptions;
 
-// Until the title screen is part of the game, one with only its parents' button stands in for it: a
-// finger held on the button through the 101st frame opens the parents' screen.
-class StubTitle : public shell::GameScene {
-  public:
-    explicit StubTitle(shell::App& app) : GameScene(app, shell::kTitleScene) {}
-    shell::SceneScreen create(const shell::SceneParams*) override {
-        auto group = app_.display().newGroup();
-        auto button = app_.display().newRect(group, 407, 278, 155, 77);
-        button->setName("parentsButton");
-        app_.runtime().addTouchListener(button, [this](const eng::TouchEvent& e) {
-            if (e.phase == TouchPhase::Began) {
-                frames_ = 1;  // the press's own frame counts; the counter runs from the next one
-                scope().addFrameListener("onParentsHoldFrame", [this](const eng::FrameEvent&) {
-                    if (++frames_ <= 100) return;
-                    scope().removeFrameListener("onParentsHoldFrame");
-                    app_.scenewright->changeScene(shell::kCreditsScene, shell::kEffectCrossfade);
-                });
-            } else if (e.phase != TouchPhase::Moved) {
-                scope().removeFrameListener("onParentsHoldFrame");
-            }
-            return true;
-        });
-        return {group, {}, {}};
-    }
-
-  private:
-    int frames_ = 0;
-};
-
 GameOptions options(StoreFlavour flavour, std::string language = "en", bool splash = false) {
     GameOptions o;
     o.splash = splash;
     o.flavour = flavour;
     o.language = std::move(language);
-    o.beforeStartup = [](shell::App& app) {
-        if (!app.registry().registered(shell::kTitleScene))
-            app.registry().add(shell::kTitleScene, [&app] { return std::make_unique<StubTitle>(app); });
-    };
     return o;
+}
+
+// A parent's finger on the title's parents' button, held through the 101st frame: the gate opens.
+// True once the parents' screen is shown.
+bool holdParentsButton(Game& game) {
+    const auto button = game.find("parentsButton");
+    if (!button) return false;
+    const auto at = Game::centreOf(button);
+    game.touch(TouchPhase::Began, at.x, at.y);
+    game.runFrames(101);
+    game.touch(TouchPhase::Ended, at.x, at.y);
+    return game.settle() && game.currentScene() == shell::kCreditsScene;
 }
 
 CreditsScene* creditsOf(Game& game) {
@@ -590,7 +568,7 @@ TEST(CreditsLeaving, ASecondVisitAfterTheIconsWereRevealedShowsThemHidden) {
     ASSERT_TRUE(v.game.settle());
     ASSERT_EQ(v.game.currentScene(), shell::kTitleScene);
 
-    ASSERT_TRUE(v.game.enter(shell::kCreditsScene));
+    ASSERT_TRUE(holdParentsButton(v.game));
     CreditsScene* again = creditsOf(v.game);
     ASSERT_NE(again, nullptr);
     for (const auto& icon : again->objects().tolvern) {
