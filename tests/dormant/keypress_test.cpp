@@ -26,22 +26,9 @@ using shell::StoreFlavour;
 using shell::test::Game;
 using shell::test::GameOptions;
 
-// Until the title screen is part of the game, a plain one stands in for it.
-class StubTitle : public shell::GameScene {
-  public:
-    explicit StubTitle(shell::App& app) : GameScene(app, shell::kTitleScene) {}
-    shell::SceneScreen create(const shell::SceneParams*) override {
-        return {app_.display().newGroup(), {}, {}};
-    }
-};
-
 GameOptions options(StoreFlavour flavour) {
     GameOptions o;
     o.flavour = flavour;
-    o.beforeStartup = [](shell::App& app) {
-        if (!app.registry().registered(shell::kTitleScene))
-            app.registry().add(shell::kTitleScene, [&app] { return std::make_unique<StubTitle>(app); });
-    };
     return o;
 }
 
@@ -383,14 +370,11 @@ TEST(KeypressTest, ReleasingBackOnARealPuzzleLeavesNothingOfItAndTheTitleTakesTo
     EXPECT_FALSE(group);
     EXPECT_FALSE(game.rt().touch().focus());
 
-    int touches = 0;
-    auto probe = game.app().display().newRect(nullptr, 240, 160, 480, 320);
-    game.rt().addTouchListener(probe, [&](const eng::TouchEvent&) {
-        ++touches;
-        return true;
-    });
-    game.tap(100, 100);
-    EXPECT_EQ(touches, 2);  // began and ended
+    // A tap on a thumbnail reaches the title and opens that puzzle.
+    ASSERT_TRUE(game.tapObject("thumbnail1"));
+    ASSERT_TRUE(game.runUntil([&] { return game.changing(); }, 30));
+    ASSERT_TRUE(game.settle());
+    EXPECT_EQ(game.currentScene(), shell::puzzleSceneName(1));
 }
 
 TEST(KeypressTest, TheLiveGameNeverLoadsTheHandler) {
