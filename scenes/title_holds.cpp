@@ -105,6 +105,10 @@ void TitleScene::onPromoHoldFrame() {
     fade(banner_.promoHint, 0, kHintFadeMs);
     banner_.promoPicture->setAlpha(1);
     app_.runtime().touch().clearFocus();
+    openPromotion();
+}
+
+void TitleScene::openPromotion() {
     if (auto link = shell::promotionLink(app_.flags(), app_.storeSettings())) app_.links().openURL(*link);
 }
 

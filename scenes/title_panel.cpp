@@ -32,7 +32,7 @@ void TitleScene::showPanel(bool open) {
              p.saveLabel, p.outlineState, p.backHelpState, p.piecesPanel, p.backHelpPanel, p.outlinePanel,
              p.piecesLabel, p.piecesCount, p.backHelpLabel, p.outlineLabel, p.settingsBackArrow})
         fade(obj, in, kPanelFadeMs);
-    fade(p.labelStrip, open ? kLabelStripAlpha : 0, kPanelFadeMs);
+    if (p.labelStrip) fade(p.labelStrip, open ? kLabelStripAlpha : 0, kPanelFadeMs);
     fade(gridOverlay(read_.numberOfPieces), in, kPanelFadeMs);
     if (read_.backHelp) fade(p.backHelpPreview, open ? kBackHelpPreviewAlpha : 0, kPanelFadeMs);
     if (read_.showOutline) fade(p.outlinePreview, in, kPanelFadeMs);

@@ -14,7 +14,10 @@ namespace scenes {
 
 using namespace title;
 
-TitleScene::TitleScene(shell::App& app) : GameScene(app, shell::kTitleScene) {}
+TitleScene::TitleScene(shell::App& app) : TitleScene(app, shell::kTitleScene, TitleLayout{}) {}
+
+TitleScene::TitleScene(shell::App& app, std::string sceneName, const TitleLayout& layout)
+    : GameScene(app, std::move(sceneName)), layout_(layout) {}
 
 eng::Handle<eng::Image> TitleScene::image(const std::string& file, double w, double h, const char* name) {
     auto img = app_.display().newImage(nullptr, file, w, h);
@@ -67,6 +70,7 @@ shell::SceneScreen TitleScene::create(const shell::SceneParams*) {
         sceneGroup_->insert(hint);
     }
     scope().addFrameListener("onParentsHoldFrame", [this](const eng::FrameEvent&) { onParentsHoldFrame(); });
+    insertBackdrop(sceneGroup_);
     sceneGroup_->insert(chooser_.titleLogo);
 
     if (app_.flags().otherapp) {
@@ -110,19 +114,20 @@ void TitleScene::makeChooser() {
         const std::string name = "thumbnail" + std::to_string(i);
         auto thumb = image(kThumbnailFilePrefix + std::to_string(i) + kJpgSuffix, kThumbnailW, kThumbnailH,
                            name.c_str());
-        thumb->setPosition(read_.puzzlePlace + kThumbnailSpacing * (i - 1), kThumbnailY);
+        thumb->setPosition(read_.puzzlePlace + kThumbnailSpacing * (i - 1), layout_.thumbnailY);
         c.thumbnails[static_cast<std::size_t>(i - 1)] = thumb;
     }
 
-    c.titleLogo = image(kLogoFile, kLogoW, kLogoH, "titleLogo");
-    c.titleLogo->setScale(kLogoScale, kLogoScale);
-    c.titleLogo->setPosition(kLogoX, kLogoY);
+    const TitleLayout& l = layout_;
+    c.titleLogo = image(std::string(l.logo), l.logoW, l.logoH, "titleLogo");
+    c.titleLogo->setScale(l.logoScale, l.logoScale);
+    c.titleLogo->setPosition(l.logoX, l.logoY);
 
     makeBanner();
 
-    c.background = image(kBackgroundFile, kBackgroundW, kBackgroundH, "background");
+    c.background = image(std::string(l.background), l.backgroundW, l.backgroundH, "background");
     c.background->setAnchor(0, 0);
-    c.background->setPosition(kBackgroundLeft, kBackgroundTop);
+    c.background->setPosition(l.backgroundLeft, l.backgroundTop);
 
     buttonSound_ = scope().loadSound(kButtonSoundFile);
 
@@ -130,6 +135,7 @@ void TitleScene::makeChooser() {
         text(app_.tr(shell::keyHoldForThreeSeconds), eng::systemFont, kHintSize, "parentsHint");
     gate_.parentsHint->setPosition(parentsX + parentsHintShift(language),
                                    kParentsButtonY - kParentsHintRaise);
+    gate_.parentsHint->setFillColor(l.parentsHintColour);
     gate_.parentsHint->setAlpha(0);
 
     const double settingsX = read_.adsActive ? kSettingsButtonXWithBanner : kSettingsButtonXWithoutBanner;
@@ -160,20 +166,22 @@ void TitleScene::makeChooser() {
 
 void TitleScene::makeBanner() {
     Banner& b = banner_;
+    const double shift = layout_.bannerShift;
+    const Creative ad = creative();
     b.bannerPlate = image(kBannerPlateFile, kBannerPlateW, kBannerPlateH, "bannerPlate");
     b.bannerPlate->setScale(kBannerPlateXScale, kBannerPlateYScale);
-    b.bannerPlate->setPosition(kBannerPlateX, kBannerPlateY);
-    b.promoPicture = image(kPromoPictureFile, kPromoPictureW, kPromoPictureH, "promoPicture");
+    b.bannerPlate->setPosition(kBannerPlateX + shift, kBannerPlateY);
+    b.promoPicture = image(std::string(ad.picture), kPromoPictureW, kPromoPictureH, "promoPicture");
     b.promoPicture->setScale(kPromoPictureScale, kPromoPictureScale);
-    b.promoPicture->setPosition(kPromoPictureX, kPromoPictureY);
-    b.promoText =
-        image(kPromoTextFilePrefix + app_.language() + kPngSuffix, kPromoTextW, kPromoTextH, "promoText");
+    b.promoPicture->setPosition(kPromoPictureX + shift, kPromoPictureY);
+    b.promoText = image(std::string(ad.textPrefix) + app_.language() + kPngSuffix, kPromoTextW, kPromoTextH,
+                        "promoText");
     b.promoText->setScale(kPromoTextScale, kPromoTextScale);
-    b.promoText->setPosition(kPromoTextX, kPromoTextY);
-    b.promoText->setFillColor(kPromoTextTint[0], kPromoTextTint[1], kPromoTextTint[2]);
+    b.promoText->setPosition(kPromoTextX + shift, kPromoTextY);
+    b.promoText->setFillColor(layout_.promoTextTint);
     b.bannerClose = image(kBannerCloseFile, kBannerCloseW, kBannerCloseH, "bannerClose");
     b.bannerClose->setScale(kBannerCloseScale, kBannerCloseScale);
-    b.bannerClose->setPosition(kBannerCloseX, kBannerCloseY);
+    b.bannerClose->setPosition(kBannerCloseX + shift, kBannerCloseY);
     for (const auto& obj : {b.bannerPlate, b.promoPicture, b.promoText, b.bannerClose}) obj->setAlpha(0);
 }
 
@@ -184,13 +192,13 @@ void TitleScene::makePanel() {
     auto panel = [this](const char* file, double x, const char* name) {
         auto img = image(file, kPanelW, kPanelH, name);
         img->setScale(kPanelScale, kPanelScale);
-        img->setPosition(x, kPanelY);
+        img->setPosition(x, layout_.panelY);
         return img;
     };
     auto outline = [this](int count, double x, const std::string& name) {
         auto img = image(std::to_string(count) + kOutlineFileSuffix, kOutlineW, kOutlineH, name.c_str());
         img->setScale(kOutlineScale, kOutlineScale);
-        img->setPosition(x, kPanelY);
+        img->setPosition(x, layout_.panelY);
         return img;
     };
     p.piecesPanel = panel(kPiecesPanelFile, kPiecesPanelX, "piecesPanel");
@@ -201,14 +209,17 @@ void TitleScene::makePanel() {
             outline(kPieceCounts[i], kPiecesPanelX, "gridOverlay" + std::to_string(kPieceCounts[i]));
     p.backHelpPreview = panel(kPiecesPanelFile, kBackHelpPanelX, "backHelpPreview");
     p.outlinePreview = outline(kPreviewOutlineCount, kOutlinePanelX, "outlinePreview");
-    p.labelStrip = app_.display().newRect(nullptr, kLabelStripX, kLabelStripY, kLabelStripW, kLabelStripH);
-    p.labelStrip->setName("labelStrip");
+    if (layout_.labelStrip) {
+        p.labelStrip =
+            app_.display().newRect(nullptr, kLabelStripX, kLabelStripY, kLabelStripW, kLabelStripH);
+        p.labelStrip->setName("labelStrip");
+    }
 
     auto panelText = [&](std::string_view content, PanelTextPlace place, bool byLeftEdge, const char* name) {
         auto t = text(content, eng::fontCoolvetica, place.size, name);
-        t->setFillColor(kPanelTextColour[0], kPanelTextColour[1], kPanelTextColour[2]);
+        t->setFillColor(layout_.panelTextColour);
         if (byLeftEdge) t->setAnchorX(0);
-        t->setPosition(place.x, kPanelTextY);
+        t->setPosition(place.x, layout_.panelTextY);
         return t;
     };
     p.piecesCount = panelText(std::to_string(read_.numberOfPieces), row.piecesCount, true, "piecesCount");
@@ -296,6 +307,8 @@ void TitleScene::makeRestackOrder() {
         {p.backHelpPreview, p.outlinePreview, gate_.parentsHint, c.settingsLabel, p.saveLabel, b.promoHint,
          b.closeHint, p.backHelpState, p.outlineState, p.piecesLabel, p.piecesCount, p.backHelpLabel,
          p.outlineLabel, p.settingsBackArrow, b.bannerClose});
+    // A form without the label strip re-stacks the others in the same order.
+    std::erase_if(restackOrder_, [](const eng::Handle<eng::DisplayObject>& obj) { return !obj; });
 }
 
 void TitleScene::restackEachFrame() {

@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/sound_handle.hpp"
@@ -18,6 +20,35 @@
 #include "shell/game_scene.hpp"
 
 namespace scenes {
+
+// What another form of the title changes of its pictures, places and colours (the dormant sea titles);
+// the defaults are the title's own.
+struct TitleLayout {
+    std::string_view background = title::kBackgroundFile;
+    double backgroundW = title::kBackgroundW, backgroundH = title::kBackgroundH;
+    double backgroundLeft = title::kBackgroundLeft, backgroundTop = title::kBackgroundTop;
+    std::string_view logo = title::kLogoFile;
+    double logoW = title::kLogoW, logoH = title::kLogoH, logoX = title::kLogoX, logoY = title::kLogoY;
+    double logoScale = title::kLogoScale;
+    double thumbnailY = title::kThumbnailY;
+    // The banner's plate, picture, text image and close button move this far to the right together.
+    double bannerShift = 0;
+    eng::Color promoTextTint{title::kPromoTextTint[0], title::kPromoTextTint[1], title::kPromoTextTint[2]};
+    eng::Color parentsHintColour{1, 1, 1};
+    // The three panels, the grid overlays and the two previews; the six panel texts.
+    double panelY = title::kPanelY, panelTextY = title::kPanelTextY;
+    eng::Color panelTextColour{title::kPanelTextColour[0], title::kPanelTextColour[1],
+                               title::kPanelTextColour[2]};
+    bool labelStrip = true;
+    // A tap asks for its puzzle at once, and the thumbnail returns to full opacity.
+    bool tapLeavesAtOnce = false;
+};
+
+// The banner's creative: its picture and the first part of its per-language text image's name.
+struct Creative {
+    std::string_view picture = title::kPromoPictureFile;
+    std::string_view textPrefix = title::kPromoTextFilePrefix;
+};
 
 class TitleScene : public shell::GameScene {
   public:
@@ -41,6 +72,23 @@ class TitleScene : public shell::GameScene {
     bool adsActive() const { return read_.adsActive; }
     // The objects that restackEachFrame raises, in its order.
     const std::vector<eng::Handle<eng::DisplayObject>>& restackOrder() const { return restackOrder_; }
+
+  protected:
+    // Another form of the title, under its own scene name.
+    TitleScene(shell::App& app, std::string sceneName, const TitleLayout& layout);
+
+    // What another form adds or changes. It may read more of the box, choose the banner's creative, put
+    // its own objects between the first insertion and the logo, do more each frame before the re-stack,
+    // open another page from the promotion hold, release more sounds and stop more when it is left, and
+    // note that the parents' hold opened the parents' screen.
+    virtual void readSettings();
+    virtual Creative creative() const { return {}; }
+    virtual void insertBackdrop(const eng::Handle<eng::Group>& sceneGroup) { (void)sceneGroup; }
+    virtual void restackEachFrame();
+    virtual void openPromotion();
+    virtual void disposeButtonSound();
+    virtual void removeTitleListeners();
+    virtual void openParentsScreen();
 
   private:
     // What a control of the title does in the press sequence, beyond the steps every control shares.
@@ -104,7 +152,6 @@ class TitleScene : public shell::GameScene {
     };
 
     // --- Build (title_scene.cpp) ---
-    void readSettings();
     void makeChooser();
     void makeBanner();
     void makePanel();
@@ -122,9 +169,6 @@ class TitleScene : public shell::GameScene {
     void fade(const eng::Handle<eng::DisplayObject>& obj, double alpha, double ms);
     // Sets the opacity at once, ending a fade of the object.
     void setAtOnce(const eng::Handle<eng::DisplayObject>& obj, double alpha);
-    void restackEachFrame();
-    void disposeButtonSound();
-    void removeTitleListeners();
     void leaveTitle(const std::string& next, bool afterDelay);
     void addTouch(const eng::Handle<eng::DisplayObject>& obj, const char* key,
                   std::function<bool(const eng::TouchEvent&)> fn);
@@ -144,7 +188,6 @@ class TitleScene : public shell::GameScene {
     bool onParentsTouch(const eng::TouchEvent& e);
     void onParentsHoldFrame();
     void stopParentsHold();
-    void openParentsScreen();
     bool bannerHoldTouch(const eng::TouchEvent& e, const eng::Handle<eng::Image>& control,
                          const eng::Handle<eng::Text>& hint, const char* counter,
                          void (TitleScene::*onFrame)(), void (TitleScene::*cancel)(), bool& active);
@@ -167,6 +210,7 @@ class TitleScene : public shell::GameScene {
     eng::Handle<eng::Image> gridOverlay(int count) const;
     void showPanel(bool open);
 
+    TitleLayout layout_;
     eng::Handle<eng::Group> sceneGroup_;
     eng::Box* settingsBox_ = nullptr;
     eng::SoundHandle buttonSound_;

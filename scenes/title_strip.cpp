@@ -41,7 +41,12 @@ bool TitleScene::onThumbnailTouch(int i, const eng::TouchEvent& e) {
         active = false;
         if (strip_.touchStartX > e.x - strip_.tapTolerance &&
             strip_.touchStartX < e.x + strip_.tapTolerance) {
-            leaveTitle(shell::puzzleSceneName(i), true);
+            if (layout_.tapLeavesAtOnce) {
+                leaveTitle(shell::puzzleSceneName(i), false);
+                thumb->setAlpha(1);
+            } else {
+                leaveTitle(shell::puzzleSceneName(i), true);
+            }
         } else {
             thumb->setAlpha(1);
         }
