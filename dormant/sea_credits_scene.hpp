@@ -20,12 +20,14 @@ class SeaCreditsScene : public scenes::CreditsScene {
     explicit SeaCreditsScene(shell::App& app);
 
     const SeaScene& sea() const { return sea_; }
+    // Cancels a pending start of the loop, stops every sound, then releases the button sound and the
+    // ocean stream.
+    void cleanSounds() override;
 
   protected:
     void buildBackdrop(const eng::Handle<eng::Group>& sceneGroup) override;
     void moveeverything() override { sea_.drift(); }
     std::optional<std::string> rateTarget() const override;
-    void cleanSounds() override;
 
   private:
     void startOcean();
