@@ -3,9 +3,11 @@
 // For the window smoke test: SABLEWING_FRAMES=<n> runs n frames and exits; SABLEWING_SCREENSHOT=<path>
 // saves what the window shows after the last frame as PNG. SABLEWING_LOG=1 writes the engine's log to
 // standard error. SABLEWING_FRAME_MARK=1 writes one line to standard output once the first frame is
-// drawn (the start-up benchmark waits for it).
+// drawn (the start-up benchmark waits for it). SABLEWING_SEED=<n> seeds the scenes' random numbers with
+// n instead of the clock, so the window play test deals the tray the way its headless twin does.
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,7 @@ constexpr const char* kFramesVariable = "SABLEWING_FRAMES";
 constexpr const char* kScreenshotVariable = "SABLEWING_SCREENSHOT";
 constexpr const char* kLogVariable = "SABLEWING_LOG";
 constexpr const char* kFrameMarkVariable = "SABLEWING_FRAME_MARK";
+constexpr const char* kSeedVariable = "SABLEWING_SEED";
 constexpr const char* kAssetFolder = "assets";
 
 std::string assetRoot() {
@@ -74,6 +77,8 @@ int main(int, char**) {
         // Without any folder the game still runs; nothing it stores then outlives the run.
         appOptions.documentsFolder = eng::chooseDocumentsFolder().value_or(std::filesystem::path());
         appOptions.device = eng::desktopDeviceInfo();
+        if (const char* seed = std::getenv(kSeedVariable); seed && *seed)
+            appOptions.seed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
         shell::App app(*runtime, appOptions);
         shell::registerScenes(app);
         shell::Startup startup(app, {.silenceLog = !logToStderr});
