@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dormant/sea_credits_scene.hpp"
+#include "dormant/sea_title_scene.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "scenes/credits_scene.hpp"
 #include "scenes/title_scene.hpp"
@@ -16,6 +17,12 @@ void registerScenes(App& app) {
     app.registry().add(kTitleScene, [&app] { return std::make_unique<scenes::TitleScene>(app); });
     puzzle::registerPuzzleScenes(app);
     app.registry().add(kCreditsScene, [&app] { return std::make_unique<scenes::CreditsScene>(app); });
+    app.registry().add(kSeaTitleScene, [&app] {
+        return std::make_unique<dormant::SeaTitleScene>(app, dormant::OceanLoop::perLaunch);
+    });
+    app.registry().add(kSeaTitle2Scene, [&app] {
+        return std::make_unique<dormant::SeaTitleScene>(app, dormant::OceanLoop::perVisit);
+    });
     app.registry().add(kSeaCreditsScene, [&app] { return std::make_unique<dormant::SeaCreditsScene>(app); });
 }
 
