@@ -14,16 +14,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/backend/headless/headless_backend.hpp"
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 #include "engine/core/runtime.hpp"
+#include "puzzle/puzzle_scene.hpp"
 #include "shell/app.hpp"
 #include "shell/game_scene.hpp"
 #include "shell/scene_names.hpp"
@@ -61,6 +65,19 @@ double anonymousMegabytes() {
         std::getline(in, key);
     }
     return -1;
+}
+
+// The textures the objects under `group` draw, by file (a masked piece draws a texture of its own),
+// with their bytes at four a pixel.
+void collectTextures(const eng::DisplayObject& obj, std::map<std::string, double>& bytes,
+                     std::set<const eng::Texture*>& seen) {
+    if (const auto* img = dynamic_cast<const eng::Image*>(&obj)) {
+        const eng::Texture* t = img->texture().get();
+        if (t && seen.insert(t).second)
+            bytes[img->isMasked() ? "masked pieces" : t->path()] += 4.0 * t->pixelWidth() * t->pixelHeight();
+    }
+    if (const auto* g = dynamic_cast<const eng::Group*>(&obj))
+        for (const auto& child : g->children()) collectTextures(*child, bytes, seen);
 }
 
 // The game at a window size: start-up without the splash, every scene registered, on the title.
@@ -182,6 +199,27 @@ void memoryShown(benchmark::State& state, bool software) {
     }
     state.counters["title_MB"] = title;
     state.counters["shown_MB"] = shown;
+    // What the shown scene's textures take, largest first (on standard error, beside the figures).
+    game.enter(scene);
+    std::map<std::string, double> bytes;
+    std::set<const eng::Texture*> seen;
+    collectTextures(game.rt().stage(), bytes, seen);
+    // The piece sheet, which the pieces draw from.
+    if (const auto* puzzle = dynamic_cast<const puzzle::PuzzleScene*>(game.app().registry().instance(scene)))
+        if (const auto& sheet = puzzle->state().setup.pieceSheet;
+            sheet && seen.insert(sheet->texture().get()).second)
+            bytes[sheet->texture()->path()] +=
+                4.0 * sheet->texture()->pixelWidth() * sheet->texture()->pixelHeight();
+    std::vector<std::pair<double, std::string>> sorted;
+    double total = 0;
+    for (const auto& [file, b] : bytes) {
+        sorted.push_back({b, file});
+        total += b;
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::fprintf(stderr, "%s at 4 pixels a unit, textures drawn: %.1f MB\n", scene.c_str(), total / 1048576);
+    for (const auto& [b, file] : sorted) std::fprintf(stderr, "  %7.1f MB  %s\n", b / 1048576, file.c_str());
+    game.leave();
 }
 
 }  // namespace
