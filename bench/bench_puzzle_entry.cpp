@@ -5,31 +5,31 @@
 // visit was left by the back key and its textures purged, as in play. Targets: median ≤ 120 ms at 4x,
 // ≤ 60 ms at 2x.
 //
-// The memory benchmark enters the same scene at 4x, draws it, and reads the process's anonymous
-// memory (its private heap and mappings, not the shared libraries) from /proc/self/smaps_rollup.
-// Target: ≤ 80 MB with the scene shown.
+// The memory benchmark enters the same scene at 4x, draws it, and reads the process's private memory
+// (see private_memory.hpp). Target: ≤ 80 MB with the scene shown.
 //
 // PUZZLE=<k> picks another puzzle than 11, the one with the most ponies.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/private_memory.hpp"
 #include "engine/core/backend/headless/headless_backend.hpp"
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 #include "engine/core/runtime.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "shell/app.hpp"
-#include "shell/game_scene.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/scenes.hpp"
 #include "shell/settings.hpp"
@@ -37,34 +37,15 @@
 
 namespace {
 
-// An empty title screen, while the game has none of its own registered.
-class StandInTitle : public shell::GameScene {
-  public:
-    explicit StandInTitle(shell::App& app) : GameScene(app, shell::kTitleScene) {}
-    shell::SceneScreen create(const shell::SceneParams*) override {
-        return {app_.display().newGroup(), {}, {}};
-    }
-};
-
 int puzzleNumber() {
     const char* k = std::getenv("PUZZLE");
     const int n = k ? std::atoi(k) : 11;
     return n >= 1 && n <= shell::kPuzzleCount ? n : 11;
 }
 
-// Anonymous memory of this process, in MB; negative when it cannot be read.
-double anonymousMegabytes() {
-    std::ifstream in("/proc/self/smaps_rollup");
-    std::string key;
-    double kb = 0;
-    while (in >> key) {
-        if (key == "Anonymous:") {
-            in >> kb;
-            return kb / 1024.0;
-        }
-        std::getline(in, key);
-    }
-    return -1;
+// Private memory of this process, in MB.
+double privateMegabytes() {
+    return bench::privateAnonymousKb(getpid()) / 1024.0;
 }
 
 // The textures the objects under `group` draw, by file (a masked piece draws a texture of its own),
@@ -107,9 +88,6 @@ class Game {
         o.seed = 1;
         app_ = std::make_unique<shell::App>(*rt_, o);
         shell::registerScenes(*app_);
-        if (!app_->registry().registered(shell::kTitleScene))
-            app_->registry().add(shell::kTitleScene,
-                                 [this] { return std::make_unique<StandInTitle>(*app_); });
         startup_ = std::make_unique<shell::Startup>(*app_, shell::StartupOptions{.splash = false});
         startup_->run();
         app_->settingsBox().set(shell::settings::kNumberOfPieces, 24);
@@ -189,16 +167,20 @@ void memoryShown(benchmark::State& state, bool software) {
     }
     state.SetLabel(game.rt().backend().name());
     const std::string scene = shell::puzzleSceneName(puzzleNumber());
-    const double title = anonymousMegabytes();
-    double shown = 0;
+    const double title = privateMegabytes();
+    double shown = 0, trimmed = 0;
     for (auto _ : state) {
         game.enter(scene);
         for (int i = 0; i < 30; ++i) game.rt().step();  // drawn, with the board in play
-        shown = anonymousMegabytes();
+        shown = privateMegabytes();
+        // What of it is only kept by the allocator: freed blocks of the title it has not handed back.
+        malloc_trim(0);
+        trimmed = privateMegabytes();
         game.leave();
     }
     state.counters["title_MB"] = title;
     state.counters["shown_MB"] = shown;
+    state.counters["shown_trimmed_MB"] = trimmed;
     // What the shown scene's textures take, largest first (on standard error, beside the figures).
     game.enter(scene);
     std::map<std::string, double> bytes;

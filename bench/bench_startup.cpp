@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/private_memory.hpp"
+
 extern char** environ;
 
 namespace {
@@ -164,31 +166,6 @@ void startToFirstFrame(benchmark::State& state, const char* videoDriver) {
     }
 }
 
-// kB of the process's anonymous mappings resident now (Anonymous of each mapping without a file).
-long privateAnonymousKb(pid_t pid) {
-    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-    long kb = 0;
-    bool anonymous = false;
-    for (std::string line; std::getline(smaps, line);) {
-        std::istringstream in(line);
-        std::string first;
-        in >> first;
-        if (first.find('-') != std::string::npos && first.back() != ':') {
-            // A mapping's header: address perms offset dev inode [path]
-            std::string perms, offset, dev, inode, path;
-            in >> perms >> offset >> dev >> inode;
-            std::getline(in >> std::ws, path);
-            anonymous = path.empty() || path.front() == '[';  // [heap], [stack], [anon:…]; not [vvar]/[vdso]
-            if (path == "[vvar]" || path == "[vdso]" || path == "[vsyscall]") anonymous = false;
-        } else if (first == "Anonymous:" && anonymous) {
-            long v = 0;
-            in >> v;
-            kb += v;
-        }
-    }
-    return kb;
-}
-
 // The splash shows from the first frame until 4.5 s; the face has faded in by 1.5 s.
 void privateMemoryOnSplash(benchmark::State& state, const char* videoDriver) {
     if (!usable(state, videoDriver)) return;
@@ -204,7 +181,7 @@ void privateMemoryOnSplash(benchmark::State& state, const char* videoDriver) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const long kb = privateAnonymousKb(c->pid);
+        const long kb = bench::privateAnonymousKb(c->pid);
         close(c->out);
         if (!exitedCleanly(c->pid) || kb <= 0) {
             state.SkipWithError("the game did not run to its end");
