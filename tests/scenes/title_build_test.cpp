@@ -259,7 +259,8 @@ TEST(TitleBuild, StackingFromTheFirstFrameOn) {
 }
 
 // The build leaves the logo on top and the banner's hints just under it; the first frame drops the logo
-// to just above the background, under the thumbnails, and puts the close button on top.
+// to just above the background, under the thumbnails, and puts the close button on top. The banner
+// fades in from the build on.
 TEST(TitleBuild, TheFirstFrameDropsTheLogoUnderTheThumbnails) {
     TitleGame t(options("en"));
     t.game.scenewright().changeScene(shell::kTitleScene, shell::kEffectCrossfade);
@@ -270,6 +271,12 @@ TEST(TitleBuild, TheFirstFrameDropsTheLogoUnderTheThumbnails) {
     t.game.runFrames(1);
     EXPECT_EQ(group->child(1)->name(), "titleLogo");
     EXPECT_EQ(group->child(group->numChildren() - 1)->name(), "bannerClose");
+    // Meanwhile the banner fades in over 600 ms: half way after 300.
+    t.game.runFrames(8);
+    for (const char* name : {"bannerPlate", "promoPicture", "promoText", "bannerClose"})
+        EXPECT_NEAR(t.find(name)->alpha(), 0.5, 1e-9) << name;
+    EXPECT_EQ(t.find("promoHint")->alpha(), 0);
+    ASSERT_TRUE(t.game.settle());
 }
 
 // Invisible controls take no touches: a tap where a closed panel lies reaches the thumbnail beneath, a
