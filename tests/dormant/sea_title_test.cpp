@@ -357,6 +357,38 @@ TEST(TitlesoundsOcean, LeftBeforeTheLoopStartedTheNextVisitStartsIt) {
     EXPECT_TRUE(t.game.app().audio().isPlaying(11));
 }
 
+// Five launches on one documents folder, two visits of "titlesounds" in each: the launch counter picks
+// creative 3 for the first four launches and creative 1 from the fifth on, the same on both visits of a
+// launch; the first visit of every launch starts the loop and the second does not.
+TEST(TitlesoundsOcean, TheStartedAndPickedadGatesOverTwoVisitsAndFiveLaunches) {
+    eng::test::TempDir docs;
+    for (int launch = 1; launch <= 5; ++launch) {
+        SCOPED_TRACE("launch " + std::to_string(launch));
+        GameOptions o = options();
+        o.documentsFolder = docs.str();
+        SeaTitle t(OceanLoop::perLaunch, o);
+        const char* creative = launch < 5 ? "ad3pic" : "ad1pic";
+        ASSERT_TRUE(t.game.enter(shell::kTitleScene));
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE("visit " + std::to_string(visit));
+            t.game.clearRecords();
+            ASSERT_TRUE(t.enter());
+            EXPECT_EQ(t.scene()->pickedAd(), launch);
+            EXPECT_NE(fileOf(t.find("promoPicture")).find(creative), std::string::npos);
+            const auto records = oceanRecords(t.game);
+            EXPECT_EQ(countOps(records, SoundOp::LoadStream), visit == 1 ? 1 : 0);
+            EXPECT_EQ(countOps(records, SoundOp::Play), visit == 1 ? 1 : 0);
+            EXPECT_EQ(t.savedSettings()["started"], false);
+            // Out to a puzzle and back to the title by the back key.
+            t.game.tap(100, kThumbnailY);
+            ASSERT_TRUE(t.game.settle());
+            t.game.pressBack();
+            ASSERT_TRUE(
+                t.game.runUntil([&] { return t.game.currentScene() == "title" && !t.game.changing(); }, 200));
+        }
+    }
+}
+
 // --- The ocean loop of "titlesounds2": every visit ---
 
 enum class Way { puzzle, parents };
