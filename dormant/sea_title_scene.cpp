@@ -113,7 +113,8 @@ void SeaTitleScene::releaseTitleSounds() {
 }
 
 void SeaTitleScene::removeTitleListeners() {
-    // A timer that has fired already is not cancelled again: cancelling it changes nothing.
+    // The pending start of the loop: on "titlesounds" while it is still due, on "titlesounds2" in any
+    // case (cancelling a timer that has fired changes nothing).
     if (loop_ == OceanLoop::perVisit || oceanPending_) scope().cancelTimer(oceanStart_);
     app_.runtime().cancelAllTweens();
     TitleScene::removeTitleListeners();
