@@ -1,22 +1,24 @@
 // Leaving the puzzle.
 //
-// INTERIM, until the board, its buttons and the piece handlers exist: the scene registers only its
-// back-key poll, and leaving releases what the set-up made. The controls-and-leaving stage replaces
-// this file with the whole of it (the back button, every listener in its order, the removals of
-// removeallthelisteners).
-#include "puzzle/fairy_dust.hpp"
+// INTERIM, until the buttons and the piece handlers exist: the scene registers its back-key poll and
+// its per-frame listener, and leaving releases what the set-up and the board made and takes off the
+// listeners there are (the stars' among them). The controls-and-leaving stage completes this file
+// (the back button, every listener in its order, the removals of removeallthelisteners).
+#include "puzzle/listener_names.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "shell/scene_names.hpp"
 
 namespace puzzle {
 
 namespace {
-constexpr const char* kListenforback = "listenforback";
 constexpr double kBackKeyLeaveMs = 100;
+constexpr int kBluewings = 4;
+constexpr int kPinkwings = 6;
 }  // namespace
 
 void PuzzleScene::registerListeners() {
     scope().addFrameListener(kListenforback, [this](const eng::FrameEvent&) { listenforback(); });
+    scope().addFrameListener(kOnPuzzleFrame, [this](const eng::FrameEvent&) { onPuzzleFrame(); });
 }
 
 void PuzzleScene::listenforback() {
@@ -40,8 +42,8 @@ void PuzzleScene::removeallsprites() {
 void PuzzleScene::cleanupthesounds() {
     SetupState& s = state_.setup;
     app_.audio().stopAll();
-    for (eng::SoundHandle* sound :
-         {&s.chimeSound, &s.applauseSound, &s.pickUpSound, &s.returnSound, &s.buttonSound}) {
+    for (eng::SoundHandle* sound : {&s.chimeSound, &s.applauseSound, &s.pickUpSound, &s.returnSound,
+                                    &s.buttonSound, &state_.board.popSound}) {
         scope().release(*sound);
         *sound = {};
     }
@@ -49,6 +51,13 @@ void PuzzleScene::cleanupthesounds() {
 }
 
 void PuzzleScene::removeallthelisteners() {
+    CelebrationState& c = state_.celebration;
+    if (allPiecesPlaced())
+        for (int i = 1; i <= c.fallingStars.count(); ++i)
+            app_.runtime().touch().removeTouchListener(c.fallingStars[i], kOnStarTouch);
+    if (c.puzzleComplete && (ponyFlags_[kBluewings] || ponyFlags_[kPinkwings]))
+        trans_ = app_.runtime().cancelAllTweens();
+    scope().removeFrameListener(kOnPuzzleFrame);
     scope().removeFrameListener(kListenforback);
 }
 

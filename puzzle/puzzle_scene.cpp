@@ -57,7 +57,7 @@ PuzzleScene::~PuzzleScene() {
 
 shell::SceneScreen PuzzleScene::create(const shell::SceneParams*) {
     setUp();
-    // The board build, the piece handlers and the controls follow the set-up here (buildBoard…).
+    buildBoard();
     registerListeners();
     return {state_.setup.sceneGroup, {}, {}};
 }

@@ -27,6 +27,10 @@
 
 namespace puzzle {
 
+namespace test {
+struct ScenePeer;
+}
+
 class PuzzleScene : public shell::GameScene {
   public:
     // The scene of catalogue entry k (1..12).
@@ -58,6 +62,9 @@ class PuzzleScene : public shell::GameScene {
     const PuzzleState& state() const { return state_; }
 
   private:
+    // The scene tests and the benchmark drive the stages directly.
+    friend struct test::ScenePeer;
+
     // --- Set-up (puzzle_setup.cpp, puzzle_ponies.cpp) ---
     void setUp();
     void readSettings();
@@ -73,8 +80,12 @@ class PuzzleScene : public shell::GameScene {
 
     // --- Board build (puzzle_board.cpp) ---
     void buildBoard();
+    void makePieces();
+    void makeSplatEmitter();
 
     // --- Tray (puzzle_tray.cpp) ---
+    // The deal of the scene's construction: fills the tray, hides the rest, puts every piece in place.
+    void firstDeal();
     void fillTray();
     void hideUntrayedPieces();
     void showTrayedPieces();
@@ -86,8 +97,13 @@ class PuzzleScene : public shell::GameScene {
 
     // --- Completion and celebration (puzzle_celebration.cpp) ---
     void checkCompletion();
+    bool allPiecesPlaced() const;
     void spawnStar();
+    // The star steps of a frame of the shower: a star may be made, every star falls and is raised.
+    void starSteps();
     bool onStarTouch(int star, const eng::TouchEvent& event);
+    // Every walking pony steps towards its exit.
+    void walkPonies();
 
     // --- Piece touches (puzzle_drag.cpp) ---
     bool onPieceTouch(int k, const eng::TouchEvent& event);

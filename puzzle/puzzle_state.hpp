@@ -88,6 +88,10 @@ struct BoardState {
     eng::Handle<eng::Image> backButton;
     eng::Handle<eng::EmitterObject> splatEmitter;  // "E3"
     eng::SoundHandle popSound;                     // "pop.wav", the splat emitter's sound
+    int splatCount = 0;                            // splats of one pop
+    // The buttons' field `active`: a press began on the button and has not been released.
+    bool randomizeActive = false;
+    bool backActive = false;
 };
 
 // Tray: where each piece waits and which slots the latest deal filled.
@@ -98,6 +102,10 @@ struct TrayState {
     double freedSlotY = 0.0;
     int drawnPiece = 0;        // the piece the deal drew last
     bool refillFound = false;  // the refill found its piece (false between calls)
+    int traySlotsFilled = 0;   // slots the current deal has given
+    int traySlotCount = 0;     // slots a deal fills: 9 for 9 pieces, else 12
+    int refillProbe = 1;       // the piece the refill looks at; 1 at rest
+    int unplacedCount = 0;     // unplaced pieces the latest reshuffle counted
 };
 
 // Play: the counters and flags of dragging and snapping.

@@ -1,0 +1,34 @@
+// Golden pictures of the board: a freshly dealt 24-piece board and a finished puzzle, as the headless
+// backend draws them.
+#include <gtest/gtest.h>
+
+#include "tests/puzzle/puzzle_support.hpp"
+#include "tests/puzzle/scene_peer.hpp"
+#include "tests/support/golden.hpp"
+
+namespace {
+
+using puzzle::test::enterPuzzle;
+using puzzle::test::leaveByBackKey;
+using puzzle::test::ScenePeer;
+using puzzle::test::withStandInTitle;
+using shell::test::Game;
+
+TEST(BoardGolden, FreshlyDealtTwentyFourPieceBoard) {
+    Game game(withStandInTitle());
+    ASSERT_NE(enterPuzzle(game, 3, 24), nullptr);
+    EXPECT_TRUE(eng::test::matchesGolden(game.harness(), "board-puzzle3-24-dealt"));
+    EXPECT_TRUE(leaveByBackKey(game));
+}
+
+TEST(BoardGolden, FinishedPuzzle) {
+    Game game(withStandInTitle());
+    puzzle::PuzzleScene* scene = enterPuzzle(game, 11, 24);
+    ASSERT_NE(scene, nullptr);
+    ScenePeer{*scene}.snapAll();
+    game.runFrames(30);
+    EXPECT_TRUE(eng::test::matchesGolden(game.harness(), "board-puzzle11-finished"));
+    EXPECT_TRUE(leaveByBackKey(game));
+}
+
+}  // namespace
