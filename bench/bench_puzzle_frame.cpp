@@ -3,8 +3,9 @@
 // every 30 frames so that splats are always in flight. The game is the real one: start-up without the
 // splash, the scene entered through the scene manager, the pieces snapped by the scene's own stages.
 //
-// The 4x tier at 960 × 640: the window is made at 3 pixels a unit (1440 × 960, so the scene loads its
-// @4x sheet and pictures) and then resized to 960 × 640, where the frame is drawn.
+// The 4x tier at 960 × 640: the window is made at 2.9 pixels a unit (1392 × 928: a content scale
+// below 0.35, so the scene takes the 4x tier, its @4x piece sheet and masks, while the pictures load at
+// @2x, as they do below 3 pixels a unit) and then resized to 960 × 640, where the frame is drawn.
 //
 // Measures one frame's update (input, listeners, timers, tweens, sprites, particles) and one frame's
 // update plus drawing, with the renderer the game picks by default (SDL's accelerated one, through the
@@ -35,7 +36,7 @@ namespace {
 constexpr int kPuzzle = 11;
 constexpr int kPieces = 24;
 constexpr int kWidth = 960, kHeight = 640;
-constexpr int kMadeWidth = 1440, kMadeHeight = 960;  // 3 pixels a unit: the 4x tier
+constexpr int kMadeWidth = 1392, kMadeHeight = 928;  // 2.9 pixels a unit: the 4x tier
 constexpr int kPopEvery = 30;                        // frames
 constexpr int kFramesMeasured = 300;
 
@@ -107,7 +108,8 @@ class FinishedPuzzle {
         puzzle::test::ScenePeer peer{*scene_};
         peer.snapAll();
         for (int i = 0; i < 5000 && peer.state().celebration.nextStar <= puzzle::kMaxStars; ++i) rt_->step();
-        ready_ = peer.state().celebration.nextStar > puzzle::kMaxStars;
+        ready_ =
+            peer.state().setup.resolutionFactor == 4 && peer.state().celebration.nextStar > puzzle::kMaxStars;
     }
     ~FinishedPuzzle() {
         startup_.reset();

@@ -16,12 +16,9 @@ using puzzle::test::leaveByBackKey;
 using puzzle::test::withStandInTitle;
 using shell::test::Game;
 
-// Runs the particle library `frames` times, as the scene's frame listener does.
+// Runs `frames` frames: the scene's frame listener updates the particle library once in each.
 void updateParticles(Game& game, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        game.app().Particles->update();
-        game.runFrames(1);
-    }
+    game.runFrames(frames);
 }
 
 TEST(FairyDust, IsParkedIdleAndSendsTenStarsFromWhereItStandsAtEachStart) {
