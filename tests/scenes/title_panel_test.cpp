@@ -135,16 +135,27 @@ TEST(SettingsPanel, SwitchesAndThePuzzleBuiltWithTheChoices) {
 
     ASSERT_TRUE(t.openPuzzleAt(300));
     ASSERT_NE(t.puzzle(), nullptr);
-    const auto& setup = t.puzzle()->state().setup;
-    EXPECT_EQ(setup.numberOfPieces, 16);
-    EXPECT_FALSE(setup.backHelp);
-    EXPECT_FALSE(setup.showOutline);
+    const puzzle::PuzzleState& state = t.puzzle()->state();
+    EXPECT_EQ(state.setup.numberOfPieces, 16);
+    EXPECT_EQ(state.board.pieceImages.count(), 16);
+    EXPECT_FALSE(state.board.backHelpImage) << "no help picture behind the board";
+    EXPECT_FALSE(state.board.outlineImage) << "no outline over it";
 
     ASSERT_TRUE(t.enterTitle());
     openPanel(t);
     EXPECT_EQ(t.textOf("backHelpState"), "Off");
     EXPECT_EQ(alphaOf(t, "backHelpPreview"), 0) << "a preview whose setting is off stays hidden";
     EXPECT_EQ(alphaOf(t, "outlinePreview"), 0);
+    // Both back on, 9 pieces: the next puzzle shows the help picture and the outline.
+    ASSERT_TRUE(t.game.tapObject("backHelpPanel"));
+    ASSERT_TRUE(t.game.tapObject("outlinePanel"));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(t.game.tapObject("piecesPanel"));
+    closePanel(t);
+    ASSERT_TRUE(t.openPuzzleAt(100));
+    ASSERT_NE(t.puzzle(), nullptr);
+    EXPECT_EQ(t.puzzle()->state().board.pieceImages.count(), 9);
+    EXPECT_TRUE(t.puzzle()->state().board.backHelpImage);
+    EXPECT_TRUE(t.puzzle()->state().board.outlineImage);
 }
 
 // The panel's controls act wherever the finger is lifted: slid far away, cancelled, or a touch that
