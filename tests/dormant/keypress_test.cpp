@@ -377,6 +377,49 @@ TEST(KeypressTest, ReleasingBackOnARealPuzzleLeavesNothingOfItAndTheTitleTakesTo
     EXPECT_EQ(game.currentScene(), shell::puzzleSceneName(1));
 }
 
+TEST(KeypressTest, ReleasingBackInTheMiddleOfADragLeavesNoFocusForTheTitle) {
+    Game game(options(StoreFlavour::googleapp));
+    ASSERT_TRUE(game.enter(shell::puzzleSceneName(3)));
+    auto* scene =
+        dynamic_cast<puzzle::PuzzleScene*>(game.app().registry().instance(shell::puzzleSceneName(3)));
+    ASSERT_NE(scene, nullptr);
+    const eng::Handle<eng::DisplayObject> group = game.scenewright().currScreen();
+    game.settings().set(kLastSceneKey, kLastScenePuzzle);
+    Keypress keypress(game.app());
+
+    // A finger on a piece in the tray, dragging it.
+    eng::Handle<eng::DisplayObject> piece;
+    const auto& pieces = scene->state().board.pieceImages;
+    for (int k = 1; k <= pieces.count() && !piece; ++k)
+        if (pieces[k].image->isVisible()) piece = pieces[k].image;
+    ASSERT_TRUE(piece);
+    const auto at = Game::centreOf(piece);
+    game.touch(eng::TouchPhase::Began, at.x, at.y);
+    game.runFrames(1);
+    game.touch(eng::TouchPhase::Moved, at.x + 30, at.y + 20);
+    game.runFrames(1);
+
+    game.pressKey(eng::kKeyBack, KeyPhase::Up);
+    game.runFrames(1);
+    EXPECT_TRUE(game.changing());
+    EXPECT_EQ(stillHeld(*scene, true), std::vector<std::string>{});
+    EXPECT_EQ(touchListenersUnder(*group), 0);
+
+    // The finger goes on and lifts during the crossfade; then the alert, and the title.
+    game.touch(eng::TouchPhase::Moved, at.x + 60, at.y + 40);
+    game.runFrames(1);
+    game.touch(eng::TouchPhase::Ended, at.x + 60, at.y + 40);
+    game.runFrames(1);
+    ASSERT_TRUE(game.answerAlert(1));
+    ASSERT_TRUE(game.settle());
+    EXPECT_EQ(game.currentScene(), shell::kTitleScene);
+    EXPECT_FALSE(game.rt().touch().focus());
+    ASSERT_TRUE(game.tapObject("thumbnail2"));
+    ASSERT_TRUE(game.runUntil([&] { return game.changing(); }, 30));
+    ASSERT_TRUE(game.settle());
+    EXPECT_EQ(game.currentScene(), shell::puzzleSceneName(2));
+}
+
 TEST(KeypressTest, TheLiveGameNeverLoadsTheHandler) {
     Game game(options(StoreFlavour::googleapp));
     ASSERT_TRUE(game.enter(shell::puzzleSceneName(1)));
