@@ -1,9 +1,12 @@
-// Leaving the puzzle.
+// The scene's listeners, attached in one go as the constructor's last act and taken off in one go
+// when the puzzle is left, and the leaving itself: by a release on the back arrow (the title 200 ms
+// later) or by the back key, which the per-frame poll notices (100 ms later). Both drop the pony
+// sheets, stop and release the sounds, clean up the particle library and take every listener off,
+// in this order; a finished puzzle with a winged pony also stops every running tween. Afterwards
+// nothing of the scene listens until the scene manager destroys it.
 //
-// INTERIM, until the buttons and the piece handlers exist: the scene registers its back-key poll and
-// its per-frame listener, and leaving releases what the set-up and the board made and takes off the
-// listeners there are (the stars' among them). The controls-and-leaving stage completes this file
-// (the back button, every listener in its order, the removals of removeallthelisteners).
+// Between the attaching and the taking off, a piece's handler goes at its snap and every falling star
+// brings its own; so each listener is taken off exactly once.
 #include "puzzle/listener_names.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "shell/scene_names.hpp"
@@ -11,23 +14,45 @@
 namespace puzzle {
 
 namespace {
+
 constexpr double kBackKeyLeaveMs = 100;
 constexpr int kBluewings = 4;
 constexpr int kPinkwings = 6;
+// The pieces' handlers are attached in this order: 4 down to 1, then 5 up to N.
+constexpr int kFirstGroupDownFrom = 4;
+
 }  // namespace
 
 void PuzzleScene::registerListeners() {
+    eng::Runtime& rt = app_.runtime();
+    const BoardState& b = state_.board;
+    const int n = state_.setup.numberOfPieces;
+    auto piece = [&](int k) {
+        rt.addTouchListener(
+            b.pieceImages[k].image, [this, k](const eng::TouchEvent& e) { return onPieceTouch(k, e); },
+            kOnPieceTouch);
+    };
     scope().addFrameListener(kListenforback, [this](const eng::FrameEvent&) { listenforback(); });
+    rt.addTouchListener(
+        b.backButton, [this](const eng::TouchEvent& e) { return onBackTouch(e); }, kOnBackTouch);
+    for (int k = kFirstGroupDownFrom; k >= 1; --k) piece(k);
+    for (int k = kFirstGroupDownFrom + 1; k <= n; ++k) piece(k);
+    rt.addTouchListener(
+        b.randomizeButton, [this](const eng::TouchEvent& e) { return onRandomizeTouch(e); },
+        kOnRandomizeTouch);
     scope().addFrameListener(kOnPuzzleFrame, [this](const eng::FrameEvent&) { onPuzzleFrame(); });
 }
 
 void PuzzleScene::listenforback() {
-    if (!app_.switchscene) return;
+    if (app_.switchscene) leave(kBackKeyLeaveMs);
+}
+
+void PuzzleScene::leave(double delayMs) {
     removeallsprites();
     cleanupthesounds();
     removeallthelisteners();
     scope().after(
-        kBackKeyLeaveMs,
+        delayMs,
         [this](const eng::TimerEvent&) {
             app_.scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
         },
@@ -51,13 +76,21 @@ void PuzzleScene::cleanupthesounds() {
 }
 
 void PuzzleScene::removeallthelisteners() {
+    eng::TouchInput& touch = app_.runtime().touch();
+    const BoardState& b = state_.board;
+    const PlayState& play = state_.play;
     CelebrationState& c = state_.celebration;
+    for (int k = kMaxPieces; k >= 1; --k)
+        if (play.piecePlaced.has(k) && !play.piecePlaced[k])
+            touch.removeTouchListener(b.pieceImages[k].image, kOnPieceTouch);
     if (allPiecesPlaced())
         for (int i = 1; i <= c.fallingStars.count(); ++i)
-            app_.runtime().touch().removeTouchListener(c.fallingStars[i], kOnStarTouch);
+            touch.removeTouchListener(c.fallingStars[i], kOnStarTouch);
     if (c.puzzleComplete && (ponyFlags_[kBluewings] || ponyFlags_[kPinkwings]))
         trans_ = app_.runtime().cancelAllTweens();
+    touch.removeTouchListener(b.randomizeButton, kOnRandomizeTouch);
     scope().removeFrameListener(kOnPuzzleFrame);
+    touch.removeTouchListener(b.backButton, kOnBackTouch);
     scope().removeFrameListener(kListenforback);
 }
 

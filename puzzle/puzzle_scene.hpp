@@ -107,15 +107,28 @@ class PuzzleScene : public shell::GameScene {
 
     // --- Piece touches (puzzle_drag.cpp) ---
     bool onPieceTouch(int k, const eng::TouchEvent& event);
+    // The drop of piece k where it lies: the snap inside its home box, else the miss.
+    void dropPiece(int k);
+    void snapPiece(int k);
 
     // --- Controls (puzzle_controls.cpp) ---
     void reshuffleTray();
     bool onRandomizeTouch(const eng::TouchEvent& event);
     bool onBackTouch(const eng::TouchEvent& event);
+    // What a touch event did to a board button's press.
+    struct ButtonPress {
+        bool claimed = false;  // the event was part of a press: it goes to nothing beneath
+        bool act = false;      // the press was released inside the button
+    };
+    // The press of a board button with its field `active`; the focus is bound to the touch when asked.
+    ButtonPress pressBoardButton(const eng::Handle<eng::Image>& button, bool& active,
+                                 const eng::TouchEvent& event, bool focusOnTouch);
 
     // --- Leaving (puzzle_leaving.cpp) ---
     // Registers the scene's listeners, in their order, as the constructor's last act.
     void registerListeners();
+    // The three leaving steps, then the change to the title after `delayMs`.
+    void leave(double delayMs);
 
     const int k_;
     const PuzzleEntry& entry_;

@@ -11,6 +11,7 @@
 
 #include "puzzle/splat.hpp"
 #include "sheets/pony_sheets.hpp"
+#include "tests/puzzle/play_support.hpp"
 #include "tests/puzzle/puzzle_support.hpp"
 #include "tests/puzzle/scene_peer.hpp"
 
@@ -20,12 +21,9 @@ using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
 using puzzle::test::loadedPuzzle;
 using puzzle::test::ScenePeer;
+using puzzle::test::timesPlayed;
 using puzzle::test::withStandInTitle;
 using shell::test::Game;
-
-int count(const std::vector<std::string>& v, const std::string& s) {
-    return static_cast<int>(std::count(v.begin(), v.end(), s));
-}
 
 class Completion : public testing::TestWithParam<int> {};
 
@@ -56,7 +54,7 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     peer.snap(5);
     EXPECT_TRUE(s.celebration.puzzleComplete);
     EXPECT_TRUE(s.celebration.starShower);
-    EXPECT_EQ(count(game.soundsPlayed(), "applause.wav"), 1);
+    EXPECT_EQ(timesPlayed(game, "applause.wav"), 1);
     EXPECT_TRUE(s.board.finishedPicture->isVisible());
     for (int i = 1; i <= 9; ++i) EXPECT_FALSE(peer.image(i).isVisible()) << "piece " << i;
     // The top of the group: finished picture, the ponies in staging order, the decoration, the back
@@ -121,7 +119,7 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     game.clearRecords();
     game.tap(tx, ty);
     EXPECT_FALSE(tapped.isVisible());
-    EXPECT_EQ(count(game.soundsPlayed(), "pop.wav"), 1);
+    EXPECT_EQ(timesPlayed(game, "pop.wav"), 1);
     EXPECT_DOUBLE_EQ(s.board.splatEmitter->x(), tx);
     EXPECT_DOUBLE_EQ(s.board.splatEmitter->y(), ty);
     EXPECT_EQ(game.app().Particles->particleCount(puzzle::kSplatEmitter),
@@ -130,7 +128,7 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     // The popped star takes no more taps; it falls on.
     game.clearRecords();
     game.tap(tx, tapped.y());
-    EXPECT_EQ(count(game.soundsPlayed(), "pop.wav"), 0);
+    EXPECT_EQ(timesPlayed(game, "pop.wav"), 0);
     EXPECT_GT(tapped.y(), ty);
 
     // The walk ends at the limits, the swing and the fall go on; at most twenty stars come, and after

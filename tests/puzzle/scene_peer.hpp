@@ -14,18 +14,9 @@ struct ScenePeer {
     eng::Image& image(int k) { return *scene.state_.board.pieceImages[k].image; }
     eng::Group& group() { return *scene.state_.setup.sceneGroup; }
 
-    // Piece k snaps home as a drop inside its home box does: placed, counted, its slot refilled and
-    // the completion tested.
-    void snap(int k) {
-        PuzzleState& s = scene.state_;
-        image(k).setPosition(s.setup.homeX[k], s.setup.homeY[k]);
-        s.play.piecePlaced[k] = true;
-        ++s.play.placedCount;
-        s.tray.freedSlotX = s.tray.trayX[k];
-        s.tray.freedSlotY = s.tray.trayY[k];
-        scene.refillTraySlot();
-        scene.checkCompletion();
-    }
+    // Piece k snaps home as a drop inside its home box makes it: placed, counted, its slot refilled
+    // and the completion tested.
+    void snap(int k) { scene.snapPiece(k); }
     // Snaps every unplaced piece, the lowest number first.
     void snapAll() {
         for (int k = 1; k <= pieces(); ++k)
@@ -34,6 +25,7 @@ struct ScenePeer {
     void hold(int k, bool held) { scene.state_.play.pieceHeld[k] = held; }
 
     void fillTray() { scene.fillTray(); }
+    void reshuffleTray() { scene.reshuffleTray(); }
     void refillTraySlot() { scene.refillTraySlot(); }
     void checkCompletion() { scene.checkCompletion(); }
     void hideUntrayedPieces() { scene.hideUntrayedPieces(); }
