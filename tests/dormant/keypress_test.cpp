@@ -16,6 +16,7 @@
 #include "scenes/credits_scene.hpp"
 #include "shell/game_scene.hpp"
 #include "shell/scene_names.hpp"
+#include "tests/puzzle/play_support.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace dormant {
@@ -398,6 +399,9 @@ TEST(KeypressTest, ReleasingBackInTheMiddleOfADragLeavesNoFocusForTheTitle) {
     game.runFrames(1);
     game.touch(eng::TouchPhase::Moved, at.x + 30, at.y + 20);
     game.runFrames(1);
+    ASSERT_TRUE(piece->hasTouchListeners());
+    ASSERT_EQ(game.rt().touch().focus(), piece);
+    EXPECT_FALSE(scene->state().play.handFree);
 
     game.pressKey(eng::kKeyBack, KeyPhase::Up);
     game.runFrames(1);
@@ -418,6 +422,39 @@ TEST(KeypressTest, ReleasingBackInTheMiddleOfADragLeavesNoFocusForTheTitle) {
     ASSERT_TRUE(game.runUntil([&] { return game.changing(); }, 30));
     ASSERT_TRUE(game.settle());
     EXPECT_EQ(game.currentScene(), shell::puzzleSceneName(2));
+}
+
+// A finished puzzle with a winged pony cancels every running tween as it is left; the handler does so
+// before it asks for the title, so the title's own tweens, made as it is built, run on.
+TEST(KeypressTest, LeavingAFinishedWingedPuzzleCancelsItsTweensBeforeTheTitleIsBuilt) {
+    Game game(options(StoreFlavour::googleapp));
+    ASSERT_TRUE(game.enter(shell::puzzleSceneName(5)));
+    auto* scene =
+        dynamic_cast<puzzle::PuzzleScene*>(game.app().registry().instance(shell::puzzleSceneName(5)));
+    ASSERT_NE(scene, nullptr);
+    puzzle::test::ScenePeer peer{*scene};
+    for (int k = puzzle::test::trayPiece(peer); k != 0; k = puzzle::test::trayPiece(peer))
+        ASSERT_TRUE(puzzle::test::dragPieceHome(game, peer, k, 2));
+    ASSERT_TRUE(scene->state().celebration.puzzleComplete);
+    game.runFrames(90);  // the wing swing and the falling stars are under way
+    ASSERT_GT(game.rt().tweens().size(), 0u);
+    const eng::Handle<eng::DisplayObject> group = game.scenewright().currScreen();
+    game.settings().set(kLastSceneKey, kLastScenePuzzle);
+    Keypress keypress(game.app());
+
+    game.pressKey(eng::kKeyBack, KeyPhase::Up);
+    game.runFrames(1);
+    EXPECT_TRUE(game.changing());
+    ASSERT_TRUE(std::holds_alternative<int>(scene->trans()));
+    EXPECT_GT(std::get<int>(scene->trans()), 0);
+    EXPECT_EQ(stillHeld(*scene, true), std::vector<std::string>{});
+    EXPECT_EQ(touchListenersUnder(*group), 0);
+
+    ASSERT_TRUE(game.answerAlert(1));
+    ASSERT_TRUE(game.settle());
+    EXPECT_EQ(game.currentScene(), shell::kTitleScene);
+    // The banner faded in with the title.
+    EXPECT_EQ(game.find("bannerPlate")->alpha(), 1.0);
 }
 
 TEST(KeypressTest, TheLiveGameNeverLoadsTheHandler) {
