@@ -191,4 +191,21 @@ TEST(TitleStrip, PuzzlePlaceAcrossAVisitAndALaunch) {
     }
 }
 
+// The whole way a child goes: a thumbnail opens its puzzle, the puzzle's back arrow returns to the title,
+// which shows the strip where it was.
+TEST(TitleStrip, ThePuzzlesBackArrowReturnsToTheStripWhereItWas) {
+    TitleGame t;
+    ASSERT_TRUE(t.enterTitle());
+    t.game.drag(240, 40, 20, 40, 11);  // 220 units to the left, times 1.25
+    const double left = t.stripX();
+    EXPECT_DOUBLE_EQ(left, 100 - 275);
+    ASSERT_TRUE(t.openPuzzleAt(t.thumbnail(4)->x()));
+    EXPECT_EQ(t.game.currentScene(), "puzzle4");
+    ASSERT_TRUE(t.game.tapObject("backButton"));
+    t.game.runMs(200);
+    ASSERT_TRUE(t.game.settle());
+    EXPECT_EQ(t.game.currentScene(), "title");
+    EXPECT_EQ(t.stripX(), left);
+}
+
 }  // namespace

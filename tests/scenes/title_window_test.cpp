@@ -1,7 +1,9 @@
 // The game binary in a real window on a virtual X server, played as a child would play it: real pointer
-// events of the X server (xdotool), the screen read back from the server. Each picture read back is
-// matched against what the headless runtime draws for the scenes of the road (the same game code on
-// the software renderer), so the test knows which scene is showing.
+// events of the X server (xdotool), the screen read back from the server. The road: the splash, the
+// title, the strip moved, a thumbnail, the nine pieces of its puzzle dragged home, the celebration, the
+// back arrow, the title with the strip where it was; then the parents' button, tapped and held. Each picture
+// read back is matched against what the headless runtime draws for the scenes of the road (the same game code
+// on the software renderer), so the test knows which scene is showing.
 //
 // Run under xvfb-run; SABLEWING_GAME names the game binary, SABLEWING_GAME_PRELOAD (optional) what to
 // preload into it (the sanitizer builds).
@@ -69,14 +71,33 @@ double difference(const Picture& a, const Picture& b) {
     return sum / static_cast<double>(a.blocks.size());
 }
 
+// The largest difference of one block's channel: something moved there.
+double largestChange(const Picture& a, const Picture& b) {
+    double most = 0;
+    for (std::size_t i = 0; i < a.blocks.size(); ++i)
+        most = std::max(most, std::abs(a.blocks[i] - b.blocks[i]));
+    return most;
+}
+
+// Where a piece waits in the tray and where its home is, in content units.
+struct PieceRoad {
+    double trayX, trayY, homeX, homeY;
+};
+
+struct Road {
+    std::map<std::string, Picture> pictures;
+    std::vector<PieceRoad> pieces;  // of puzzle 1, dealt with the seed
+};
+
 Picture drawn(TitleGame& t) {
     t.game.harness().render();
     return fromPixels([&](int x, int y) { return t.game.harness().backend().pixel(x, y); });
 }
 
-// What the headless game draws for each scene of the road.
-std::map<std::string, Picture> references() {
-    std::map<std::string, Picture> refs;
+// What the headless game draws for each scene of the road, and where the pieces of its puzzle lie.
+Road references() {
+    Road road;
+    std::map<std::string, Picture>& refs = road.pictures;
     shell::test::GameOptions o;
     o.seed = kSeed;
     {
@@ -96,14 +117,29 @@ std::map<std::string, Picture> references() {
         refs["title, strip moved"] = drawn(t);
         EXPECT_TRUE(t.openPuzzleAt(50));
         refs["puzzle1"] = drawn(t);
-        EXPECT_TRUE(t.enterTitle());
+        const puzzle::PuzzleScene* scene = t.puzzle();
+        EXPECT_NE(scene, nullptr);
+        if (!scene) return road;
+        const puzzle::PuzzleState& s = scene->state();
+        for (int i = 1; i <= s.setup.numberOfPieces; ++i)
+            road.pieces.push_back({s.tray.trayX[i], s.tray.trayY[i], s.setup.homeX[i], s.setup.homeY[i]});
+        // Each piece picked up where it waits and let go on its home: the puzzle is finished.
+        for (const PieceRoad& r : road.pieces) t.game.drag(r.trayX, r.trayY, r.homeX, r.homeY, 10);
+        EXPECT_TRUE(scene->state().celebration.puzzleComplete);
+        t.game.runMs(1000);
+        refs["puzzle1 finished"] = drawn(t);
+        t.game.tap(443, 295);  // the back arrow
+        t.game.runMs(200);
+        EXPECT_TRUE(t.game.settle());
+        EXPECT_EQ(t.game.currentScene(), "title");
+        EXPECT_DOUBLE_EQ(t.stripX(), 50);
         t.touch(eng::TouchPhase::Began, 407, 278, 101);
         t.touch(eng::TouchPhase::Ended, 407, 278);
         EXPECT_TRUE(t.game.settle());
         EXPECT_EQ(t.game.currentScene(), "credits2");
         refs["credits2"] = drawn(t);
     }
-    return refs;
+    return road;
 }
 
 // The game's window on the X server: its picture, and pointer events through xdotool.
@@ -216,7 +252,8 @@ class WindowPlay : public testing::Test {
         const char* binary = std::getenv("SABLEWING_GAME");
         ASSERT_TRUE(binary && *binary) << "SABLEWING_GAME names the game binary";
         ASSERT_TRUE(screen_.open()) << "no X server (run under xvfb-run)";
-        refs_ = references();
+        road_ = references();
+        ASSERT_FALSE(road_.pieces.empty());
         game_.emplace(binary, docs_.str());
         ASSERT_TRUE(game_->started());
         ASSERT_TRUE(waitFor([&] { return screen_.findWindow(); }, 15s)) << "the game's window never showed";
@@ -228,7 +265,7 @@ class WindowPlay : public testing::Test {
         if (!p) return {};
         std::string best;
         double nearest = std::numeric_limits<double>::infinity();
-        for (const auto& [name, ref] : refs_) {
+        for (const auto& [name, ref] : road_.pictures) {
             const double d = difference(*p, ref);
             if (d < nearest) {
                 nearest = d;
@@ -277,12 +314,12 @@ class WindowPlay : public testing::Test {
 
     eng::test::TempDir docs_;
     Screen screen_;
-    std::map<std::string, Picture> refs_;
+    Road road_;
     std::optional<GameProcess> game_;
     std::vector<std::string> seen_;
 };
 
-TEST_F(WindowPlay, SplashTitlePuzzleBackAndTheParentsHold) {
+TEST_F(WindowPlay, SplashTitlePuzzleSolvedBackAndTheParentsHold) {
     // The splash, then the title.
     ASSERT_TRUE(waitForScene("title", 12s)) << "scenes seen: " << testing::PrintToString(seen_);
     ASSERT_FALSE(seen_.empty());
@@ -294,9 +331,20 @@ TEST_F(WindowPlay, SplashTitlePuzzleBackAndTheParentsHold) {
     screen_.tap(50, 155);
     ASSERT_TRUE(waitForScene("puzzle1", 5s)) << testing::PrintToString(seen_);
 
-    // Back to the title, which shows the strip where it was.
-    screen_.moveTo(240, 160);
-    screen_.key("Escape");
+    // All nine pieces dragged from the tray to their homes: the puzzle is finished and celebrated.
+    for (const PieceRoad& r : road_.pieces) {
+        screen_.drag(r.trayX, r.trayY, r.homeX, r.homeY, 10);
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_TRUE(waitForScene("puzzle1 finished", 5s)) << testing::PrintToString(seen_);
+    const std::optional<Picture> before = screen_.read();
+    std::this_thread::sleep_for(500ms);
+    const std::optional<Picture> after = screen_.read();
+    ASSERT_TRUE(before && after);
+    EXPECT_GT(largestChange(*before, *after), 20) << "stars fall and ponies walk";
+
+    // The back arrow: the title again, with the strip where it was.
+    screen_.tap(443, 295);
     ASSERT_TRUE(waitForScene("title, strip moved", 5s)) << testing::PrintToString(seen_);
 
     // A short tap on the parents' button opens nothing; a hold of four seconds opens the parents' screen.
