@@ -37,7 +37,39 @@ int pickedAd(const eng::Box& box) {
     return 0;
 }
 
+namespace {
+
+// Replaces each stored choice that its checked read cannot use by what the read gives. True when the
+// box held such a value, or one of those start-up writes anew in a form no launch writes.
+bool repairUnusable(eng::Box& box) {
+    bool found = false;
+    const auto repair = [&](const char* key, eng::BoxValue read) {
+        const auto stored = box.get(key);
+        if (!stored || *stored == read) return;
+        box.set(key, std::move(read));
+        found = true;
+    };
+    repair(kNumberOfPieces, numberOfPieces(box));
+    repair(kMargin, margin(box));
+    repair(kBackHelp, backHelp(box));
+    repair(kOutline, outline(box));
+    repair(kAdsActive, adsActive(box));
+    const auto whole = [&](const char* key) {
+        const auto n = box.getNumber(key);
+        return n && std::isfinite(*n) && *n >= 0 && std::floor(*n) == *n;
+    };
+    const auto place = box.getNumber(kPuzzlePlace);
+    if (box.has(kPuzzlePlace) && !(place && std::isfinite(*place))) found = true;
+    if (box.has(kStarted) && !box.getBool(kStarted)) found = true;
+    if (box.has(kPickedAd) && !whole(kPickedAd)) found = true;
+    return found;
+}
+
+}  // namespace
+
 void writeStartupDefaults(eng::Box& box) {
+    // The file saved next holds only values the game can use; the one that held others is kept aside.
+    if (repairUnusable(box)) box.setAsideOnSave("holds values the game cannot use");
     box.setIfAbsent(kStarCount, 0);
     box.setIfAbsent(kPickedAd, 0);
     box.set(kPuzzlePlace, kDefaultPuzzlePlace);

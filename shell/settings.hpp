@@ -37,7 +37,9 @@ double puzzlePlace(const eng::Box& box);
 int pickedAd(const eng::Box& box);
 
 // Start-up's defaults, written in their order (only-if-absent or always, as each key needs); the
-// launch counter "pickedad" grows by one while it is below 5. The caller saves the box.
+// launch counter "pickedad" grows by one while it is below 5. Before that, a stored choice (pieces,
+// margin, the three flags) that its checked read cannot use is replaced by its default, and the file
+// that held it is kept aside at the save. The caller saves the box.
 void writeStartupDefaults(eng::Box& box);
 
 }  // namespace shell::settings

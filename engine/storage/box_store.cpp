@@ -12,6 +12,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Entries = std::map<std::string, BoxValue, std::less<>>;
 
+// The names "N.json.corrupt-1" … tried for a damaged file.
+constexpr int kMostKeptFiles = 1000;
+
 std::string encodeBoxText(const Entries& entries) {
     Json object = Json::object();
     for (const auto& [key, value] : entries) {
@@ -30,23 +33,85 @@ std::string encodeBoxText(const Entries& entries) {
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// The box's value of a JSON value: numbers, booleans and texts; absent for every other kind.
+std::optional<BoxValue> boxValueOf(const Json& v) {
+    if (v.is_boolean()) return BoxValue(v.get<bool>());
+    if (v.is_number()) return BoxValue(v.get<double>());
+    if (v.is_string()) return BoxValue(v.get<std::string>());
+    return std::nullopt;
+}
+
+// Reads one entry `"key": value` of a damaged text on its own; false when it cannot be read.
+bool readEntry(std::string_view entry, Entries& entries) {
+    std::string object = "{";
+    object.append(entry);
+    object += '}';
+    Json parsed = Json::parse(object, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded() || !parsed.is_object() || parsed.size() != 1) return false;
+    auto value = boxValueOf(parsed.begin().value());
+    if (!value) return false;
+    entries.insert_or_assign(parsed.begin().key(), std::move(*value));
+    return true;
+}
+
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<Entries> decodeBoxText(std::string_view text, int& dropped) {
     dropped = 0;
+    // JSON never holds a raw NUL, and the parser would take one for the end of the text.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     Entries entries;
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-        const Json& v = it.value();
-        if (v.is_boolean()) {
-            entries.emplace(it.key(), BoxValue(v.get<bool>()));
-        } else if (v.is_number()) {
-            entries.emplace(it.key(), BoxValue(v.get<double>()));
-        } else if (v.is_string()) {
-            entries.emplace(it.key(), BoxValue(v.get<std::string>()));
-        } else {
+        if (auto value = boxValueOf(it.value()))
+            entries.emplace(it.key(), std::move(*value));
+        else
             ++dropped;
+    }
+    return entries;
+}
+
+Entries salvageBoxText(std::string_view text, int& dropped) {
+    dropped = 0;
+    Entries entries;
+    std::size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string_view::npos || text[i] != '{') return entries;
+    std::size_t start = ++i;
+    int depth = 0;
+    bool inText = false, escaped = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        if (c == '"') {
+            inText = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == '}')) {
+            const std::string_view entry = text.substr(start, i - start);
+            if (!blank(entry) && !readEntry(entry, entries)) ++dropped;
+            if (c == '}') return entries;
+            start = i + 1;
         }
     }
+    // Cut short: the last entry has no end, so its value may be cut too.
+    if (!blank(text.substr(start))) ++dropped;
     return entries;
 }
 
@@ -98,12 +163,37 @@ bool Box::remove(std::string_view key) {
     return true;
 }
 
-bool Box::save() const {
+bool Box::save() {
     if (!memoryOnlyReason_.empty()) {
         logWarning("box: \"" + name_ + "\" is not saved: " + memoryOnlyReason_);
         return false;
     }
-    return writeFileAtomically(filePath(), encodeBoxText(entries_));
+    const fs::path file = filePath();
+    std::error_code ec;
+    if (setAsidePending_ && fs::symlink_status(file, ec).type() == fs::file_type::regular) {
+        // The damaged file goes to the first free name, so no file kept earlier is overwritten.
+        for (int n = 1; n <= kMostKeptFiles; ++n) {
+            fs::path aside = file;
+            aside += kCorruptFileInfix + std::to_string(n);
+            if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
+            if (!writeFileAtomically(file, encodeBoxText(entries_), aside)) return false;
+            logWarning("box: the damaged " + file.filename().string() + " is kept as " +
+                       aside.filename().string());
+            setAsidePending_ = false;
+            return true;
+        }
+        logError("box: the damaged " + file.filename().string() + " cannot be kept aside: no free name");
+        return false;
+    }
+    if (!writeFileAtomically(file, encodeBoxText(entries_))) return false;
+    setAsidePending_ = false;
+    return true;
+}
+
+void Box::setAsideOnSave(std::string reason) {
+    if (!setAsidePending_)
+        logWarning("box: " + name_ + kBoxFileSuffix + " " + reason + "; it is kept aside at the next save");
+    setAsidePending_ = true;
 }
 
 void Box::keepInMemoryOnly(std::string reason) {
@@ -136,24 +226,16 @@ void Box::load() {
     int dropped = 0;
     if (auto entries = decodeBoxText(*text, dropped)) {
         entries_ = std::move(*entries);
+        // The box cannot write those entries back: the file that holds them is kept aside.
         if (dropped > 0)
-            logWarning("box: " + std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") + " of " +
-                       file.filename().string() + " dropped for their kind");
+            setAsideOnSave("holds " + std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
+                           " of a kind the box does not hold");
         return;
     }
-    // Unreadable as a box: keep it aside under the first free name and start empty.
-    for (int n = 1;; ++n) {
-        fs::path aside = file;
-        aside += kCorruptFileInfix + std::to_string(n);
-        if (fs::exists(fs::symlink_status(aside, ec))) continue;
-        fs::rename(file, aside, ec);
-        if (ec)
-            logError("box: " + file.filename().string() + " is damaged and cannot be set aside: " + ec.message());
-        else
-            logWarning("box: " + file.filename().string() + " is damaged; kept as " + aside.filename().string() +
-                       ", the box starts empty");
-        return;
-    }
+    // Damaged: every entry that can still be read whole is kept; the file is kept aside at the next save.
+    entries_ = salvageBoxText(*text, dropped);
+    setAsideOnSave("is damaged; " + std::to_string(entries_.size()) + " entries read from it, " +
+                   std::to_string(dropped) + " lost");
 }
 
 // --- BoxStore ---

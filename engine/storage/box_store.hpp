@@ -7,13 +7,18 @@
 // writes the whole box atomically (a failed save leaves the previous file whole). Numbers are written
 // in their shortest round-trip form, so any double comes back exactly.
 //
-// A damaged file never costs the game its start: a file that cannot be parsed (empty, truncated, not
-// JSON, JSON that is not an object) is kept aside under a new name, "N.json.corrupt-<n>" with the
-// first n not yet taken, and the box starts empty; an entry of a kind the box does not hold (null,
-// array, object) is dropped alone and every other entry kept. A file that is there but cannot be read
-// at all (no permission, a folder in its place) is left alone: the box starts empty and lives in
-// memory only, so this run never saves over what the file may hold. All of these are logged. Checking
-// the values is the game's work.
+// A damaged file never costs the game its start, nor a value it can still read: a file that cannot be
+// parsed whole (empty, truncated, zero-filled, trailing garbage, a number beyond a double, bytes that
+// are no UTF-8, JSON that is not an object) gives the box every entry that can still be read whole
+// (see salvageBoxText); the rest is missing. The damaged file stays where it is until the box is next
+// saved, and that save keeps it under a new name, "N.json.corrupt-<n>" with the first n not yet taken,
+// so no earlier kept file is overwritten and a save that fails (a full disk) leaves it to be read again
+// on the next start. An entry of a kind the box does not hold (null, array, object) is dropped alone
+// and every other entry kept; the file is kept aside at the next save as well. A file that is there
+// but cannot be read at all (no permission, a folder in its place) is left alone: the box starts empty
+// and lives in memory only, so this run never saves over what the file may hold. All of these are
+// logged. Checking the values is the game's work; where it finds values it cannot use, it may ask for
+// the file to be kept aside as well (setAsideOnSave).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -44,8 +49,12 @@ public:
     // True when the key was there.
     bool remove(std::string_view key);
 
-    // Writes the whole box to "<name>.json"; false (and a log line) when it could not.
-    bool save() const;
+    // Writes the whole box to "<name>.json"; false (and a log line) when it could not. A file marked
+    // damaged is first kept aside, as above.
+    bool save();
+    // The file on disk holds something the game cannot use: the next save keeps it aside first.
+    void setAsideOnSave(std::string reason);
+    bool setAsidePending() const { return setAsidePending_; }
 
     const std::map<std::string, BoxValue, std::less<>>& entries() const { return entries_; }
     std::filesystem::path filePath() const;
@@ -63,6 +72,7 @@ private:
     std::filesystem::path folder_;
     std::string name_;
     std::string memoryOnlyReason_;  // empty while the box can be saved
+    bool setAsidePending_ = false;  // the file on disk is damaged: keep it aside at the next save
     std::map<std::string, BoxValue, std::less<>> entries_;
 };
 
@@ -84,8 +94,16 @@ private:
 };
 
 // Encodes a box's entries as its file text, and decodes a file text. decodeBoxText gives absent when
-// the text is not one JSON object; `dropped` counts the entries left out for their kind.
+// the text is not one JSON object (a NUL byte anywhere makes it none); `dropped` counts the entries left
+// out for their kind.
 std::string encodeBoxText(const std::map<std::string, BoxValue, std::less<>>& entries);
 std::optional<std::map<std::string, BoxValue, std::less<>>> decodeBoxText(std::string_view text, int& dropped);
+// The entries of a damaged file text that can still be read whole. The text of its outermost object is
+// cut at the commas between entries (commas and braces inside texts and nested values do not count)
+// and each entry is read on its own: one that cannot be read, or that the damage cut short (no comma
+// or closing brace after it), is dropped alone and counted in `dropped`, as is one of a kind the box
+// does not hold. Reading ends at the object's closing brace; a text that does not begin with an object
+// gives nothing.
+std::map<std::string, BoxValue, std::less<>> salvageBoxText(std::string_view text, int& dropped);
 
 }  // namespace eng

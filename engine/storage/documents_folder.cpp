@@ -161,7 +161,10 @@ fs::path temporaryPathFor(const fs::path& target) {
     return tmp;
 }
 
-bool writeFileAtomically(const fs::path& target, std::string_view bytes) {
+namespace {
+
+// The write of both writeFileAtomically forms; `keep` (may be null) receives the replaced file.
+bool writeReplacing(const fs::path& target, std::string_view bytes, const fs::path* keep) {
     fs::path tmp;
     const std::string shown = target.filename().string();
     const int fd = openTemporaryFor(target, tmp);
@@ -179,9 +182,22 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes) {
         ok = false;
         failure = errnoText();
     }
+    // The old file keeps its content under its second name: linked, so that the target's name is never
+    // without a file, or else moved there just before the new file takes the name.
+    bool linked = false, moved = false;
+    if (ok && keep) {
+        linked = ::link(target.c_str(), keep->c_str()) == 0;
+        moved = !linked && ::rename(target.c_str(), keep->c_str()) == 0;
+        if (!linked && !moved) {
+            ok = false;
+            failure = "cannot keep the old file as \"" + keep->filename().string() + "\": " + errnoText();
+        }
+    }
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
         ok = false;
         failure = errnoText();
+        if (linked) ::unlink(keep->c_str());
+        if (moved) ::rename(keep->c_str(), target.c_str());
     }
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -190,6 +206,16 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes) {
     }
     syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& target, std::string_view bytes) {
+    return writeReplacing(target, bytes, nullptr);
+}
+
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, const fs::path& keep) {
+    return writeReplacing(target, bytes, &keep);
 }
 
 std::optional<std::string> readWholeFile(const fs::path& file) {

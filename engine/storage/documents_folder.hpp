@@ -44,6 +44,12 @@ bool isPlainFileName(std::string_view name);
 
 // Writes `bytes` to `target` atomically as described above.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// The same, keeping the file it replaces under the name `keep` (which must be free): once the new text
+// is on the disk, the old file gets that second name (a hard link, so `target` is never missing; where
+// the folder allows none, a rename just before the new file takes its place). On failure nothing is
+// kept and `target` is left as it was.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         const std::filesystem::path& keep);
 
 // The temporary file a write of `target` goes through first.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& target);

@@ -327,21 +327,31 @@ TEST(DocumentsFolder, NoFolderReadsNothingAndSavesNothing) {
     EXPECT_FALSE(log.lines.empty());
 }
 
-TEST(BoxStore, DamagedFilesAreKeptAsideAndTheBoxStartsEmpty) {
+// A damaged file gives the box what can still be read of it, and is kept aside by the next save, under
+// a name no earlier kept file holds.
+TEST(BoxStore, DamagedFilesKeepWhatCanBeReadAndAreKeptAsideAtTheNextSave) {
     struct Case {
         const char* what;
         std::string content;
+        std::vector<std::string> kept;  // the entries still read from it
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"truncated", "{\"numberofpieces\": 12, \"backh"},
-        {"not JSON", "numberofpieces=12"},
-        {"binary", std::string("\x00\xff\xfe{", 4)},
-        {"an array", "[9, true]"},
-        {"a number", "42"},
-        {"a text", "\"settings\""},
-        {"null", "null"},
-        {"two objects", "{\"a\":1}{\"b\":2}"},
+        {"empty", "", {}},
+        {"truncated", "{\"numberofpieces\": 12, \"backh", {"numberofpieces"}},
+        {"truncated in a number", "{\"numberofpieces\": 12, \"margin\": 4", {"numberofpieces"}},
+        {"not JSON", "numberofpieces=12", {}},
+        {"binary", std::string("\x00\xff\xfe{", 4), {}},
+        {"an array", "[9, true]", {}},
+        {"a number", "42", {}},
+        {"a text", "\"settings\"", {}},
+        {"null", "null", {}},
+        {"two objects", "{\"a\":1}{\"b\":2}", {"a"}},
+        {"zeros after the object", std::string("{\"a\":1}\0\0\0", 10), {"a"}},
+        {"a number beyond a double", "{\"a\": 1, \"b\": 1e400, \"c\": true}", {"a", "c"}},
+        {"bytes that are no UTF-8", "{\"a\": \"\xff\xfe\", \"b\": false, \"c\xc3\": 2}", {"b"}},
+        {"commas and braces in texts and nested values",
+         "{\"a\": \"x, \\\"}\", \"n\": [1, {\"m\": 2}], \"b\": 3, \"c\": nul",
+         {"a", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -352,16 +362,51 @@ TEST(BoxStore, DamagedFilesAreKeptAsideAndTheBoxStartsEmpty) {
         LogCapture log;
         BoxStore store(tmp.path());
         eng::Box& box = store.openBox(kSettings);
-        EXPECT_TRUE(box.entries().empty());
+        std::vector<std::string> kept;
+        for (const auto& [key, value] : box.entries()) kept.push_back(key);
+        EXPECT_EQ(kept, c.kept);
         EXPECT_FALSE(log.lines.empty());
-        EXPECT_FALSE(fs::exists(tmp / kSettingsFile));
-        EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-2"), c.content);
-        EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-1"), "earlier");
-        // The game's defaults then go in and save as usual.
+        // Until the box is saved the damaged file stays where it is.
+        EXPECT_EQ(readBytes(tmp / kSettingsFile), c.content);
+        // The game's defaults then go in and save as usual; the damaged file is kept aside.
         box.set("numberofpieces", 9);
         EXPECT_TRUE(box.save());
+        EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-2"), c.content);
+        EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-1"), "earlier");
         EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 9.0);
+        // Once kept, later saves leave it alone.
+        EXPECT_TRUE(box.save());
+        EXPECT_EQ(folderNames(tmp.path()), (std::vector<std::string>{kSettingsFile, "settings.json.corrupt-1",
+                                                                     "settings.json.corrupt-2"}));
     }
+    // Entries read from a damaged file keep their values exactly.
+    TempFolder tmp;
+    writeBytes(tmp / kSettingsFile, "{\"p\": -420.5, \"t\": \"zh \\u4e2d\", \"f\": false, \"x\": ");
+    BoxStore store(tmp.path());
+    const eng::Box& box = store.openBox(kSettings);
+    EXPECT_EQ(box.getNumber("p"), -420.5);
+    EXPECT_EQ(box.getString("t"), "zh \xe4\xb8\xad");
+    EXPECT_EQ(box.getBool("f"), false);
+    EXPECT_EQ(box.entries().size(), 3u);
+}
+
+// A save that cannot write (a full disk) keeps the damaged file where it is, to be read again on the
+// next start; the save after it keeps it aside.
+TEST(BoxStore, DamagedFileStaysWhileItsReplacementCannotBeWritten) {
+    TempFolder tmp;
+    const std::string damaged = "{\"numberofpieces\": 24, \"backhelp\": fa";
+    writeBytes(tmp / kSettingsFile, damaged);
+    BoxStore store(tmp.path());
+    eng::Box& box = store.openBox(kSettings);
+    ASSERT_EQ(box.getNumber("numberofpieces"), 24.0);
+    fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_TRUE(services_test::asOrdinaryUser(tmp.path(), [&] { return !box.save(); }));
+    fs::permissions(tmp.path(), fs::perms::owner_all);
+    EXPECT_EQ(readBytes(tmp / kSettingsFile), damaged);
+    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kSettingsFile});
+    EXPECT_TRUE(box.save());
+    EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-1"), damaged);
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 24.0);
 }
 
 // Unreadable is not empty: a box file that is there but cannot be read is never saved over, and nothing
@@ -426,8 +471,14 @@ TEST(BoxStore, EntriesOfOddKindsAreDroppedAlone) {
     EXPECT_EQ(box.getString("lastscene"), "menu");
     EXPECT_FALSE(box.has("gone1") || box.has("gone2") || box.has("gone3"));
     EXPECT_FALSE(log.lines.empty());
+    // The box cannot write them back: the save keeps the file aside first.
+    const auto original = readBytes(tmp / kSettingsFile);
+    EXPECT_TRUE(box.save());
+    EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-1"), original);
     // A good file is read in place: nothing is set aside.
-    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kSettingsFile});
+    BoxStore again(tmp.path());
+    EXPECT_TRUE(again.openBox(kSettings).save());
+    EXPECT_EQ(folderNames(tmp.path()), (std::vector<std::string>{kSettingsFile, "settings.json.corrupt-1"}));
 }
 
 TEST(BoxStore, ValuesRoundTripExactly) {

@@ -128,13 +128,40 @@ TEST(Startup, LaterLaunchesKeepChoicesResetThePlaceAndCountToFive) {
 
 TEST(Startup, CorruptSettingsFileDoesNotStopTheGame) {
     TempDir docs;
-    std::ofstream(docs.path() / "settings.json") << "{\"numberofpieces\": 16, \"backhelp\": fal";
+    const std::string damaged = "{\"numberofpieces\": 16, \"outline\": \"no\", \"backhelp\": fal";
+    std::ofstream(docs.path() / "settings.json") << damaged;
     Launch launch(docs.path());
     launch.untilHandOverDone();
     EXPECT_EQ(launch.app->scenewright->getCurrScene(), "title");
-    EXPECT_EQ(launch.app->settingsBox().getNumber("numberofpieces"), 9.0) << "the defaults apply";
-    EXPECT_TRUE(fs::exists(docs.path() / "settings.json.corrupt-1")) << "the bad file is kept aside";
-    EXPECT_EQ(readFile(docs.path() / "settings.json.corrupt-1"), "{\"numberofpieces\": 16, \"backhelp\": fal");
+    const eng::Box& box = launch.app->settingsBox();
+    EXPECT_EQ(box.getNumber("numberofpieces"), 16.0) << "what can still be read is kept";
+    EXPECT_EQ(box.getBool("outline"), true) << "a value the game cannot use gets its default";
+    EXPECT_EQ(box.getBool("backhelp"), true) << "the rest gets the defaults";
+    EXPECT_EQ(readFile(docs.path() / "settings.json.corrupt-1"), damaged) << "the bad file is kept aside";
+    EXPECT_EQ(eng::BoxStore(docs.path()).openBox("settings").getNumber("numberofpieces"), 16.0);
+}
+
+// A file that parses but holds choices the game cannot use: those get their defaults, every other
+// value stays, and the file that held them is kept aside.
+TEST(Startup, UnusableChoicesGetTheirDefaultsAndTheFileIsKeptAside) {
+    TempDir docs;
+    const std::string stored =
+        R"({"numberofpieces": "24", "margin": -3, "backhelp": false, "outline": 1, "adsactive3": false,)"
+        R"( "starcount": 41})";
+    std::ofstream(docs.path() / "settings.json") << stored;
+    { Launch launch(docs.path()); }
+    eng::BoxStore store(docs.path());
+    const eng::Box& box = store.openBox("settings");
+    EXPECT_EQ(box.getNumber("numberofpieces"), 9.0);
+    EXPECT_EQ(box.getNumber("margin"), 40.0);
+    EXPECT_EQ(box.getBool("outline"), true);
+    EXPECT_EQ(box.getBool("backhelp"), false);
+    EXPECT_EQ(box.getBool("adsactive3"), false);
+    EXPECT_EQ(box.getNumber("starcount"), 41.0);
+    EXPECT_EQ(readFile(docs.path() / "settings.json.corrupt-1"), stored);
+    // A good file is read in place and kept nowhere else.
+    { Launch again(docs.path()); }
+    EXPECT_FALSE(fs::exists(docs.path() / "settings.json.corrupt-2"));
 }
 
 // A settings file the user cannot read is not an empty one: the launch goes on with the defaults in
