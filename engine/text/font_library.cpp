@@ -14,6 +14,13 @@ constexpr int probePixelSize = 16;
 
 bool isBoldName(std::string_view name) { return name == fontPrintBold; }
 
+// The Latin and Cyrillic face of a logical name.
+std::string_view latinFileFor(std::string_view name) {
+    if (name == fontCoolvetica) return fontFileNarrow;
+    if (name == fontPrintBold) return fontFileNarrowBold;
+    return fontFileLatin;
+}
+
 }  // namespace
 
 FontLibrary::FontLibrary(std::string fontDir) : fontDir_(std::move(fontDir)) {
@@ -86,7 +93,7 @@ std::vector<ChainFace> FontLibrary::chainFor(std::string_view logicalName) {
     const bool bold = isBoldName(logicalName);
     const std::string cjkFile(bold ? fontFileCjkBold : fontFileCjk);
     std::vector<ChainFace> chain;
-    chain.push_back({FaceRole::Latin, std::string(bold ? fontFileLatinBold : fontFileLatin), 0});
+    chain.push_back({FaceRole::Latin, std::string(latinFileFor(logicalName)), 0});
     chain.push_back({FaceRole::Arabic, std::string(bold ? fontFileArabicBold : fontFileArabic), 0});
     chain.push_back({FaceRole::Cjk, cjkFile, faceIndexByFamily(cjkFile, cjkFamilyFor(language_))});
     return chain;

@@ -17,9 +17,11 @@ inline constexpr std::string_view fontPrintBold = "PrintBold";
 inline constexpr std::string_view fontHelvetica = "Helvetica";
 inline constexpr std::string_view systemFont = "SystemFont";  // hints and alerts
 
-// Bundled font files, as copied into <asset dir>/fonts.
+// Bundled font files, as copied into <asset dir>/fonts. The two display names take the condensed
+// Latin faces their layouts were made for; the system font and "Helvetica" the wider plain one.
 inline constexpr std::string_view fontFileLatin = "DejaVuSans.ttf";
-inline constexpr std::string_view fontFileLatinBold = "DejaVuSans-Bold.ttf";
+inline constexpr std::string_view fontFileNarrow = "LiberationSansNarrow-Regular.ttf";
+inline constexpr std::string_view fontFileNarrowBold = "LiberationSansNarrow-Bold.ttf";
 inline constexpr std::string_view fontFileArabic = "NotoSansArabic-Regular.ttf";
 inline constexpr std::string_view fontFileArabicBold = "NotoSansArabic-Bold.ttf";
 inline constexpr std::string_view fontFileCjk = "NotoSansCJK-Regular.ttc";

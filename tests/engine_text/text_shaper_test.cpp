@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -139,6 +140,26 @@ TEST_F(TextShaperTest, HanTakesTheFaceOfTheLanguage) {
     ASSERT_EQ(ja.w, sc.w);
     ASSERT_EQ(ja.h, sc.h);
     EXPECT_GT(difference(ja, sc, 0, 0), 1.0);
+}
+
+// The display names draw Latin and Cyrillic in the condensed faces their layouts were made for; the
+// hints and alerts, and "Helvetica", in the plain one.
+TEST_F(TextShaperTest, LatinFaceOfEachLogicalName) {
+    const std::vector<std::tuple<std::string_view, std::string, std::string>> cases = {
+        {eng::fontCoolvetica, "Liberation Sans Narrow", "Regular"},
+        {eng::fontPrintBold, "Liberation Sans Narrow", "Bold"},
+        {eng::systemFont, "DejaVu Sans", "Book"},
+        {eng::fontHelvetica, "DejaVu Sans", "Book"}};
+    for (const auto& [font, family, style] : cases) {
+        SCOPED_TRACE(std::string(font));
+        const eng::ChainFace latin = lib->chainFor(font)[0];
+        EXPECT_EQ(latin.role, eng::FaceRole::Latin);
+        TTF_Font* f = lib->font(latin, 16);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(std::string(TTF_FontFaceFamilyName(f)), family);
+        EXPECT_EQ(std::string(TTF_FontFaceStyleName(f)), style);
+        EXPECT_EQ(shaper->missingGlyphs("Größe Ñandú Ålesund Œuvre Щука ёж", font), 0);
+    }
 }
 
 TEST_F(TextShaperTest, CjkDrawsGlyphsNotMissingGlyphBoxes) {
