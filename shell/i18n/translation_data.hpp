@@ -145,23 +145,23 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
     {keyHoldForThreeSeconds,
      {
          "Hold for 3 seconds",  // en
-         "Mantén pulsado 3 segundos",  // es
+         "Mantén 3 segundos",  // es
          "Maintenez 3 secondes",  // fr
-         "Tieni premuto per 3 secondi",  // it
+         "Premi per 3 secondi",  // it
          "Удерживайте 3 секунды",  // ru
          "3秒間長押ししてください",  // ja
          "3초간 길게 누르세요",  // ko
          "長按 3 秒",  // zh-Hant
          "长按 3 秒",  // zh-Hans
-         "3 Sekunden gedrückt halten",  // de
+         "3 Sekunden halten",  // de
          "Håll in i 3 sekunder",  // sv
          "Hold inne i 3 sekunder",  // nb
-         "Pidä painettuna 3 sekuntia",  // fi
+         "Paina 3 sekuntia",  // fi
          "Hold nede i 3 sekunder",  // da
          "Segure por 3 segundos",  // pt
          "Mantenha premido 3 segundos",  // pt-PT
-         "اضغط مطولًا لمدة 3 ثوانٍ",  // ar
-         "3 seconden ingedrukt houden",  // nl
+         "اضغط مطولًا لمدة 3 ثوان",  // ar
+         "Houd 3 seconden vast",  // nl
      }},
     {keyHoldToRemoveNotices,
      {
@@ -200,7 +200,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Puslespill",  // nb
          "Palapeli",  // fi
          "Puslespil",  // da
-         "Quebra-cabeça",  // pt
+         "Jogo",  // pt
          "Puzzle",  // pt-PT
          "الأحجية",  // ar
          "Puzzel",  // nl
@@ -221,7 +221,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Innstillinger",  // nb
          "Asetukset",  // fi
          "Indstillinger",  // da
-         "Configurações",  // pt
+         "Ajustes",  // pt
          "Definições",  // pt-PT
          "الإعدادات",  // ar
          "Instellingen",  // nl
@@ -286,7 +286,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Til",  // da
          "Ligado",  // pt
          "Ligado",  // pt-PT
-         "تشغيل",  // ar
+         "نعم",  // ar
          "Aan",  // nl
      }},
     {keyOff,
@@ -307,7 +307,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Fra",  // da
          "Desligado",  // pt
          "Desligado",  // pt-PT
-         "إيقاف",  // ar
+         "لا",  // ar
          "Uit",  // nl
      }},
     {keyBackground,
@@ -349,7 +349,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Omrids:",  // da
          "Contorno:",  // pt
          "Contorno:",  // pt-PT
-         "حدود القطع:",  // ar
+         "الحدود:",  // ar
          "Omtrek:",  // nl
      }},
     {keyMoreApps,
@@ -403,7 +403,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Производство: Hollentor",  // ru
          "制作：Hollentor",  // ja
          "제작: Hollentor",  // ko
-         "製作：Hollentor",  // zh-Hant
+         "出品：Hollentor",  // zh-Hant
          "制作：Hollentor",  // zh-Hans
          "Produziert von Hollentor",  // de
          "Producerad av Hollentor",  // sv
@@ -433,7 +433,7 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Illustreret af Marrowick",  // da
          "Ilustrado por Marrowick",  // pt
          "Ilustrado por Marrowick",  // pt-PT
-         "رسوم توضيحية: Marrowick",  // ar
+         "الرسوم: Marrowick",  // ar
          "Geïllustreerd door Marrowick",  // nl
      }},
     {keyPleaseRate,
@@ -460,8 +460,8 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
     {keyVisitWebsite,
      {
          "Visit our website for support or suggestions",  // en
-         "Visita nuestra web para pedir ayuda o enviarnos sugerencias",  // es
-         "Visitez notre site pour obtenir de l’aide ou nous faire part de vos idées",  // fr
+         "Visita nuestra web: ayuda y sugerencias",  // es
+         "Visitez notre site : aide et suggestions",  // fr
          "Visita il nostro sito per assistenza o suggerimenti",  // it
          "Посетите наш сайт, чтобы получить помощь или поделиться идеями",  // ru
          "サポートやご意見はウェブサイトへどうぞ",  // ja
@@ -487,8 +487,8 @@ inline constexpr std::array<TranslationRow, 23> translationRows = {{
          "Полный список авторов: ",  // ru
          "クレジット一覧：",  // ja
          "전체 크레딧: ",  // ko
-         "完整製作名單：",  // zh-Hant
-         "完整制作名单：",  // zh-Hans
+         "製作名單：",  // zh-Hant
+         "制作名单：",  // zh-Hans
          "Alle Mitwirkenden unter: ",  // de
          "Alla medverkande på: ",  // sv
          "Alle medvirkende på: ",  // nb

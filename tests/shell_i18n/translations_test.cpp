@@ -83,7 +83,7 @@ TEST(TranslationTable, TextsAreInTheirOwnLanguage) {
     EXPECT_EQ(table.text("Settings", "zh-Hans"), "设置");
     EXPECT_EQ(table.text("Settings", "de"), "Einstellungen");
     EXPECT_EQ(table.text("Settings", "pt-PT"), "Definições");
-    EXPECT_EQ(table.text("Settings", "pt"), "Configurações");
+    EXPECT_EQ(table.text("Settings", "pt"), "Ajustes");
 }
 
 TEST(TranslationTable, FullCreditsLineEndsWithTheAboutPageAddress) {
