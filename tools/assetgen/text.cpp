@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "scenes/title_layout.hpp"
 #include "tools/assetgen/paint_util.hpp"
+#include "tools/assetgen/ui.hpp"
 
 namespace assetgen {
 
@@ -16,46 +18,47 @@ struct Slogan {
     std::string_view text;
 };
 
-// Creative 1: the colouring book.
+// Creative 1: the colouring book. Each slogan has its own line breaks: two or three short lines fit
+// the part of the banner that stays in view at a readable size.
 constexpr std::array<Slogan, 17> slogans1 = {{
-    {"en", "More pony fun!\nTry our colouring book"},
-    {"es", "¡Más diversión con ponis!\nPrueba nuestro libro para colorear"},
-    {"fr", "Encore plus de poneys !\nEssaie notre livre de coloriage"},
-    {"it", "Ancora più pony!\nProva il nostro album da colorare"},
-    {"ru", "Ещё больше веселья с пони!\nПопробуй нашу раскраску"},
-    {"ja", "ポニーともっとあそぼう！\nぬりえもためしてね"},
-    {"ko", "포니와 더 신나게 놀아요!\n색칠 놀이도 해 보세요"},
-    {"zh-Hant", "和小馬一起玩更多！\n試試我們的著色本"},
-    {"zh-Hans", "和小马一起玩更多！\n试试我们的涂色本"},
-    {"de", "Noch mehr Ponyspaß!\nProbier unser Malbuch aus"},
-    {"sv", "Ännu mer ponnykul!\nTesta vår målarbok"},
-    {"nb", "Enda mer ponnimoro!\nPrøv malebøkene våre"},
-    {"fi", "Lisää ponihauskaa!\nKokeile värityskirjaamme"},
-    {"da", "Endnu mere ponysjov!\nPrøv vores malebog"},
-    {"pt", "Mais diversão com pôneis!\nExperimente nosso livro de colorir"},
-    {"ar", "مزيد من المرح مع المهور!\nجرّب كتاب التلوين"},
-    {"nl", "Nog meer ponyplezier!\nProbeer ons kleurboek"},
+    {"en", "More pony fun!\nTry our\ncolouring book"},
+    {"es", "¡Más diversión!\nPrueba nuestro\nlibro de colorear"},
+    {"fr", "Plus de poneys !\nEssaie notre\nlivre de coloriage"},
+    {"it", "Ancora più pony!\nProva il nostro\nalbum da colorare"},
+    {"ru", "Ещё больше пони!\nПопробуй нашу\nраскраску"},
+    {"ja", "ポニーと\nもっとあそぼう！\nぬりえもどうぞ"},
+    {"ko", "포니랑 더 놀자!\n색칠 놀이도\n해 보세요"},
+    {"zh-Hant", "和小馬一起玩！\n試試我們的\n著色本"},
+    {"zh-Hans", "和小马一起玩！\n试试我们的\n涂色本"},
+    {"de", "Mehr Ponyspaß!\nProbier unser\nMalbuch aus"},
+    {"sv", "Mer ponnykul!\nTesta vår\nmålarbok"},
+    {"nb", "Mer ponnimoro!\nPrøv vår\nmalebok"},
+    {"fi", "Lisää ponihauskaa!\nKokeile\nvärityskirjaamme"},
+    {"da", "Mere ponysjov!\nPrøv vores\nmalebog"},
+    {"pt", "Mais pôneis!\nExperimente nosso\nlivro de colorir"},
+    {"ar", "مرح أكثر مع المهور!\nجرّب كتاب التلوين"},
+    {"nl", "Meer ponyplezier!\nProbeer ons\nkleurboek"},
 }};
 
 // Creative 3: the pirate puzzles.
 constexpr std::array<Slogan, 17> slogans3 = {{
-    {"en", "Ahoy! Pirate puzzles\nfor little sailors"},
-    {"es", "¡Ah del barco! Puzles piratas\npara pequeños marineros"},
-    {"fr", "Ohé ! Des puzzles de pirates\npour les petits matelots"},
-    {"it", "Ohi! Puzzle dei pirati\nper piccoli marinai"},
-    {"ru", "Эй, на борту! Пиратские пазлы\nдля маленьких моряков"},
-    {"ja", "かいぞくのパズル\nちいさなふなのりさんへ"},
+    {"en", "Ahoy! Pirate\npuzzles for\nlittle sailors"},
+    {"es", "¡Al abordaje!\nPuzles piratas\npara grumetes"},
+    {"fr", "Ohé ! Puzzles\nde pirates pour\npetits matelots"},
+    {"it", "Ohi! Puzzle\ndei pirati per\npiccoli marinai"},
+    {"ru", "Йо-хо-хо!\nПиратские пазлы\nдля юных моряков"},
+    {"ja", "かいぞくのパズル\nちいさな\nふなのりさんへ"},
     {"ko", "꼬마 선원을 위한\n해적 퍼즐"},
     {"zh-Hant", "嘿喲！海盜拼圖\n送給小水手們"},
     {"zh-Hans", "嘿哟！海盗拼图\n送给小水手们"},
-    {"de", "Ahoi! Piratenpuzzles\nfür kleine Matrosen"},
+    {"de", "Ahoi! Piraten-\npuzzles für\nkleine Matrosen"},
     {"sv", "Ohoj! Piratpussel\nför små sjöfarare"},
-    {"nb", "Ohoi! Piratpuslespill\nfor små sjøfolk"},
-    {"fi", "Ahoi! Merirosvopalapelit\npienille merimiehille"},
+    {"nb", "Ohoi!\nPiratpuslespill\nfor små sjøfolk"},
+    {"fi", "Ahoi! Merirosvo-\npalapelit pienille\nmerimiehille"},
     {"da", "Ohoj! Piratpuslespil\ntil små sømænd"},
-    {"pt", "Ahoy! Quebra-cabeças de piratas\npara pequenos marinheiros"},
+    {"pt", "Quebra-cabeças\nde piratas para\npequenos marujos"},
     {"ar", "ألغاز القراصنة\nللبحّارة الصغار"},
-    {"nl", "Ahoy! Piratenpuzzels\nvoor kleine matrozen"},
+    {"nl", "Ahoy! Piraten-\npuzzels voor\nkleine matrozen"},
 }};
 
 }  // namespace
@@ -76,13 +79,11 @@ std::string_view fontFamilyFor(std::string_view code) {
     return "DejaVu Sans";
 }
 
-void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family, std::string_view language,
-                    bool bold, double x, double y, double w, double h, double maxSize, double r, double g,
-                    double b, double outlineWidth, double lr, double lg, double lb, cairo_pattern_t* fill,
-                    double shadow) {
-    cairo_save(cr);
-    // Lay out at a fixed device-independent resolution so the result does not depend on the
-    // context's scale: units here are content units.
+namespace {
+
+// A pango layout of centred lines on the context, laid out at a fixed device-independent resolution so
+// that the result does not depend on the context's scale: its units are the context's units.
+PangoLayout* newLayout(cairo_t* cr, std::string_view text, std::string_view language) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoContext* pc = pango_layout_get_context(layout);
     cairo_font_options_t* fo = cairo_font_options_create();
@@ -93,42 +94,68 @@ void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family,
     cairo_font_options_destroy(fo);
     pango_cairo_context_set_resolution(pc, 72.0);
     const std::string lang(language);
-    PangoLanguage* pl = pango_language_from_string(lang.c_str());
-    pango_context_set_language(pc, pl);
+    pango_context_set_language(pc, pango_language_from_string(lang.c_str()));
     pango_context_changed(pc);
     pango_layout_context_changed(layout);
     pango_layout_set_text(layout, std::string(text).c_str(), -1);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     pango_layout_set_auto_dir(layout, TRUE);
-    // long slogans wrap into more lines before they shrink
+    return layout;
+}
+
+void setFont(PangoLayout* layout, std::string_view family, bool bold, double size) {
+    PangoFontDescription* fd = pango_font_description_new();
+    pango_font_description_set_family(fd, std::string(family).c_str());
+    pango_font_description_set_weight(fd, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, fd);
+    pango_font_description_free(fd);
+}
+
+struct Extents {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+void extents(PangoLayout* layout, Extents* ink, Extents* logical) {
+    PangoRectangle i, l;
+    pango_layout_get_extents(layout, &i, &l);
+    const auto units = [](const PangoRectangle& r) {
+        const double k = PANGO_SCALE;
+        return Extents{r.x / k, r.y / k, r.width / k, r.height / k};
+    };
+    if (ink) *ink = units(i);
+    if (logical) *logical = units(l);
+}
+
+}  // namespace
+
+void drawFittedText(cairo_t* cr, std::string_view text, std::string_view family, std::string_view language,
+                    bool bold, double x, double y, double w, double h, double maxSize, double r, double g,
+                    double b, double outlineWidth, double lr, double lg, double lb, cairo_pattern_t* fill,
+                    double shadow) {
+    cairo_save(cr);
+    PangoLayout* layout = newLayout(cr, text, language);
+    // long texts wrap into more lines before they shrink
     pango_layout_set_width(layout, static_cast<int>((w - outlineWidth * 2) * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
     double size = maxSize;
     const int ownLines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    int lw = 0, lh = 0;
     for (int attempt = 0; attempt < 60; ++attempt) {
-        PangoFontDescription* fd = pango_font_description_new();
-        pango_font_description_set_family(fd, std::string(family).c_str());
-        pango_font_description_set_weight(fd, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_absolute_size(fd, size * PANGO_SCALE);
-        pango_layout_set_font_description(layout, fd);
-        pango_font_description_free(fd);
-        PangoRectangle ink, logical;
-        pango_layout_get_extents(layout, &ink, &logical);
-        lw = logical.width / PANGO_SCALE;
-        lh = logical.height / PANGO_SCALE;
+        setFont(layout, family, bold, size);
+        Extents logical;
+        extents(layout, nullptr, &logical);
+        // whole units, as the fit has always been judged
+        const int lw = static_cast<int>(logical.w), lh = static_cast<int>(logical.h);
         // at most one wrapped line more than the text's own lines, so no word is split
         const int lines = pango_layout_get_line_count(layout);
         const int extra = size < maxSize * 0.6 ? 1 : 0;
         if (lw + outlineWidth * 2 <= w && lh + outlineWidth * 2 <= h && lines <= ownLines + extra) break;
         size *= 0.95;
     }
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    const double tx = x + (w - logical.width / static_cast<double>(PANGO_SCALE)) / 2 -
-                      logical.x / static_cast<double>(PANGO_SCALE);
-    const double ty = y + (h - logical.height / static_cast<double>(PANGO_SCALE)) / 2 -
-                      logical.y / static_cast<double>(PANGO_SCALE);
+    Extents logical;
+    extents(layout, nullptr, &logical);
+    const double tx = x + (w - logical.w) / 2 - logical.x;
+    const double ty = y + (h - logical.h) / 2 - logical.y;
     if (shadow > 0) {
         cairo_move_to(cr, tx + shadow * 0.6, ty + shadow);
         pango_cairo_layout_path(cr, layout);
@@ -208,10 +235,84 @@ void paintRateButton(cairo_t* cr) {
                    0.12, 0.35, 0.12);
 }
 
+namespace {
+
+constexpr double sloganMaxSize = 30;
+constexpr double sloganMargin = 3;     // from the picture and the close button, in content units
+constexpr double sloganStitchGap = 2;  // inside the stitching, in content units
+
+// The family of a slogan: the condensed face for Latin and Cyrillic, the script's own face otherwise.
+std::string_view sloganFamilyFor(std::string_view code) {
+    const std::string_view family = fontFamilyFor(code);
+    return family == fontFamilyFor("en") ? "Liberation Sans Narrow" : family;
+}
+
+// The slogan laid out at the largest size whose ink fits the box, and where it is drawn from.
+struct SloganLayout {
+    PangoLayout* layout = nullptr;
+    SloganFit fit;
+    double x = 0, y = 0;
+};
+
+SloganLayout layOutSlogan(cairo_t* cr, int creative, std::string_view code) {
+    const std::string_view text = promoSlogan(creative, code);
+    const SloganBox box = sloganBox();
+    SloganLayout out;
+    out.layout = newLayout(cr, text, code);
+    out.fit.lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    Extents ink;
+    for (double size = sloganMaxSize; size > 1; size *= 0.98) {
+        setFont(out.layout, sloganFamilyFor(code), true, size);
+        extents(out.layout, &ink, nullptr);
+        out.fit.size = size;
+        if (ink.w <= box.w && ink.h <= box.h) break;
+    }
+    // the ink centred in the box
+    out.x = box.x + (box.w - ink.w) / 2 - ink.x;
+    out.y = box.y + (box.h - ink.h) / 2 - ink.y;
+    return out;
+}
+
+}  // namespace
+
+SloganBox sloganBox() {
+    using namespace scenes::title;
+    // The image's top-left corner on screen and its scale.
+    const double left = kPromoTextX - kPromoTextW * kPromoTextScale / 2;
+    const double top = kPromoTextY - kPromoTextH * kPromoTextScale / 2;
+    // On screen: the stitching of the plate, the picture's left edge, the close button's right edge.
+    const double plateLeft = kBannerPlateX - kBannerPlateW * kBannerPlateXScale / 2;
+    const double plateTop = kBannerPlateY - kBannerPlateH * kBannerPlateYScale / 2;
+    const double plateBottom = kBannerPlateY + kBannerPlateH * kBannerPlateYScale / 2;
+    const double stitchLeft = plateLeft + plainBannerStitchInset * kBannerPlateXScale + sloganStitchGap;
+    const double stitchTop = plateTop + plainBannerStitchInset * kBannerPlateYScale + sloganStitchGap;
+    const double stitchBottom = plateBottom - plainBannerStitchInset * kBannerPlateYScale - sloganStitchGap;
+    const double pictureLeft = kPromoPictureX - kPromoPictureW * kPromoPictureScale / 2 - sloganMargin;
+    const double closeRight = kBannerCloseX + kBannerCloseW * kBannerCloseScale / 2 + sloganMargin;
+    const double x0 = std::max(stitchLeft, closeRight);
+    return {(x0 - left) / kPromoTextScale, (stitchTop - top) / kPromoTextScale,
+            (pictureLeft - x0) / kPromoTextScale, (stitchBottom - stitchTop) / kPromoTextScale};
+}
+
+SloganFit fitSlogan(int creative, std::string_view code) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    const SloganLayout l = layOutSlogan(cr, creative, code);
+    g_object_unref(l.layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return l.fit;
+}
+
 void paintSlogan(cairo_t* cr, int creative, std::string_view code) {
-    // light art on transparent: the game's tint turns it green
-    drawFittedText(cr, promoSlogan(creative, code), fontFamilyFor(code), code, true, 6, 6, 353, 151, 40, 1, 1,
-                   1, 0, 0, 0, 0);
+    cairo_save(cr);
+    const SloganLayout l = layOutSlogan(cr, creative, code);
+    cairo_move_to(cr, l.x, l.y);
+    pango_cairo_layout_path(cr, l.layout);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    g_object_unref(l.layout);
+    cairo_restore(cr);
 }
 
 }  // namespace assetgen

@@ -30,6 +30,23 @@ void paintLogo(cairo_t* cr);         // 494 x 92, "ponysprites/titletext.png"
 void paintSeaLogo(cairo_t* cr);      // 439 x 92, "piratesprites/titletext.png"
 void paintParentsWord(cairo_t* cr);  // 112 x 28, "parents-button-en.png"
 void paintRateButton(cairo_t* cr);   // 355 x 58, "ratebutton.png"
+
+// Where a promotion slogan stands in its 365 x 163 image, in the image's units. The title draws the
+// image at 0.75 over the banner's plate, and the promotion picture over its right part; the slogan keeps
+// to what stays in view: inside the plate's stitching, left of the picture and clear of the close button.
+struct SloganBox {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+SloganBox sloganBox();
+
+// How a slogan is drawn: its font size in the image's units and its number of lines.
+struct SloganFit {
+    double size = 0;
+    int lines = 0;
+};
+SloganFit fitSlogan(int creative, std::string_view code);
+
+// White on transparent (the game tints it), as large as fits in the slogan box.
 void paintSlogan(cairo_t* cr, int creative, std::string_view code);  // 365 x 163
 
 }  // namespace assetgen

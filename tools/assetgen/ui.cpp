@@ -188,7 +188,8 @@ void paintPlainBanner(cairo_t* cr) {
     cairo_path_destroy(p);
     // dotted stitching inside the rim
     cairo_new_path(cr);
-    roundedRect(cr, 7, 7, 256, 61, 10);
+    const double inset = plainBannerStitchInset;
+    roundedRect(cr, inset, inset, 270 - 2 * inset, 75 - 2 * inset, 10);
     setRgb(cr, hex(0x9ac87a));
     cairo_set_line_width(cr, 1.2);
     const double dash[] = {3, 3};

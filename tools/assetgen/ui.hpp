@@ -5,6 +5,9 @@
 
 namespace assetgen {
 
+// The plain banner's stitching runs this far inside its edges.
+inline constexpr double plainBannerStitchInset = 7;
+
 void paintArrowWhite(cairo_t* cr);                           // 63 x 64
 void paintRandomize(cairo_t* cr);                            // 36 x 33
 void paintStar(cairo_t* cr);                                 // 32 x 32
