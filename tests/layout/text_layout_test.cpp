@@ -58,6 +58,7 @@ struct Ink {
 struct Shown {
     std::string name;
     Ink ink;
+    std::vector<Ink> lines;  // of a multi-line text
 };
 
 std::string describe(const std::string& name, const eng::Bounds& b) {
@@ -115,15 +116,18 @@ void collect(const eng::Group& group, eng::TextSystem& texts, std::vector<Shown>
             if (!onlyTexts(*g)) {
                 collect(*g, texts, out);
             } else if (shown(*g)) {
-                Shown lines{g->name(), {}};
-                for (const auto& line : g->children())
-                    lines.ink.add(inkOf(static_cast<const eng::Text&>(*line), texts));
+                Shown lines{g->name(), {}, {}};
+                for (const auto& line : g->children()) {
+                    lines.lines.push_back(inkOf(static_cast<const eng::Text&>(*line), texts));
+                    lines.ink.add(lines.lines.back());
+                }
                 if (!lines.ink.box.empty) out.push_back(std::move(lines));
             }
         } else if (const auto* t = dynamic_cast<const eng::Text*>(child.get())) {
             if (!shown(*t)) continue;
             Ink ink = inkOf(*t, texts);
-            if (!ink.box.empty) out.push_back({t->name().empty() ? t->text() : t->name(), std::move(ink)});
+            if (!ink.box.empty)
+                out.push_back({t->name().empty() ? t->text() : t->name(), std::move(ink), {}});
         }
     }
 }
@@ -179,6 +183,10 @@ void expectLaidOut(Game& game, const ScreenCase& screen, const std::string& mome
         EXPECT_TRUE(b.xMin >= -kSlack && b.xMax <= kContentW + kSlack && b.yMin >= -kSlack &&
                     b.yMax <= kContentH + kSlack)
             << describe(s.name, b) << " leaves the screen";
+        // The lines of a multi-line text are neighbours too.
+        for (std::size_t k = 1; k < s.lines.size(); ++k)
+            EXPECT_FALSE(sharePixels(s.lines[k - 1], s.lines[k]))
+                << s.name << ": line " << k << " overlaps the next";
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
