@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: play test test-sanitize build deps configure assets bench goldens clean
+.PHONY: play test test-sanitize endurance build deps configure assets bench goldens clean
 
 play: build
 	cd $(BUILD) && ./sablewing
@@ -14,6 +14,12 @@ test: build
 # sanitizer report fails it (options and LeakSanitizer suppressions: the debug test preset).
 test-sanitize:
 	$(MAKE) test PRESET=debug
+
+# The long form of the endurance run: 10,000 seeded sequences of play across every scene (the suite runs
+# a short form). SEQUENCES=<n> and FIRST_SEED=<n> choose others; a failing seed is printed with the
+# command that replays it.
+endurance: build
+	tests/endurance/long_run.sh $(BUILD)/tests/endurance/test_endurance
 
 build: configure
 	cmake --build --preset $(PRESET)

@@ -317,9 +317,9 @@ TEST_P(DamagedSettings, TheGameStartsKeepsEveryUsableValueAndKeepsTheFileAside) 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSettings,
                          testing::Values("cut", "zeros", "garbage", "wrong types", "huge numbers",
                                          "not UTF-8"),
-                         [](const testing::TestParamInfo<const char*>& info) {
+                         [](const testing::TestParamInfo<const char*>& p) {
                              std::string name;
-                             for (const char* c = info.param; *c; ++c)
+                             for (const char* c = p.param; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
