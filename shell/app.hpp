@@ -27,7 +27,8 @@
 namespace shell {
 
 struct AppOptions {
-    std::filesystem::path documentsFolder;  // where "settings.json" and "rating.data" live
+    // Where "settings.json" and "rating.data" live; empty: no folder, and nothing is saved this run.
+    std::filesystem::path documentsFolder;
     eng::DeviceInfo device;
     std::optional<std::uint32_t> seed;    // the scenes' random seed; absent: the clock, in whole seconds
     std::uint32_t particleSeed = 0x5eed;  // the particle library's own stream
