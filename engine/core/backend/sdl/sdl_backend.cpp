@@ -137,6 +137,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
         if (info.max_texture_width > 0) b->maxPixelsW_ = info.max_texture_width;
         if (info.max_texture_height > 0) b->maxPixelsH_ = info.max_texture_height;
     }
+    if (driver && showsNothing(driver) && SDL_GL_GetCurrentContext())
+        b->glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     b->limitWindowSize();
     return b;
 }
@@ -173,7 +175,9 @@ std::string SdlBackend::name() const {
 }
 
 void SdlBackend::present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (!renderer_) return;
+    SDL_RenderPresent(renderer_);
+    if (glFinish_) glFinish_();
 }
 
 void SdlBackend::pointer(std::vector<RawInput>& out, TouchPhase phase, double px, double py) {

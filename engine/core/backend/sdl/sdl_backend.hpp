@@ -52,6 +52,10 @@ class SdlBackend : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererName_;
+    // glFinish, for a GL renderer on a driver that shows nothing ("offscreen"): presenting there swaps
+    // nothing, so nothing waits for a frame to be drawn, as a window's swap does, and Mesa's software GL
+    // then keeps every texture that a frame in flight drew, destroyed or not.
+    void (*glFinish_)() = nullptr;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
