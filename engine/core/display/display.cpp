@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/runtime.hpp"
 #include "engine/util/log.hpp"
@@ -40,6 +43,16 @@ bool Display::adopt(const std::shared_ptr<DisplayObject>& obj, const Handle<Grou
     }
     target->attach(obj, target->children_.size());
     return true;
+}
+
+std::size_t Display::purgeUnused() {
+    const std::size_t n = textures_.purgeUnused();
+#if defined(__GLIBC__)
+    // glibc keeps freed blocks for reuse, and freed pictures are large; the pages of every free block
+    // go back to the system here (a scene change, not a frame).
+    malloc_trim(0);
+#endif
+    return n;
 }
 
 void Display::setWindowSize(int w, int h) {

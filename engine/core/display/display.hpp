@@ -66,8 +66,9 @@ class Display {
     bool hasImage(std::string_view name) const { return textures_.hasImage(name); }
     TextureCache& textures() { return textures_; }
     const std::string& assetRoot() const { return textures_.assetRoot(); }
-    // Frees unused cached textures; returns how many.
-    std::size_t purgeUnused() { return textures_.purgeUnused(); }
+    // Frees unused cached textures, then hands the memory the allocator keeps free back to the system
+    // (the pictures of the scene just left would otherwise stay with the process); returns how many.
+    std::size_t purgeUnused();
 
     // --- Metrics ---
     const DisplayMetrics& metrics() const { return metrics_; }
