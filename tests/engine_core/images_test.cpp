@@ -240,6 +240,9 @@ TEST_F(MaskTest, MaskedImageShowsAndTakesTouchesOnlyWhereTheMaskCovers) {
         // The mask's centre sits at the box centre (20, 20) plus (−10, 0): it covers 0..20 × 10..30, of
         // which 0..10 shows.
         ASSERT_TRUE(display().setMask(img, maskFile, -10, 0));
+        // The composed texture holds only the part that shows.
+        EXPECT_EQ(img->texture()->pixelWidth(), 10);
+        EXPECT_EQ(img->texture()->pixelHeight(), 20);
         struct Point {
             double x, y;
             bool shows;

@@ -26,16 +26,23 @@ const SheetFrame* ImageSheet::frame(int number) const {
 
 namespace {
 
-// The mask pixel under a local point: the bitmap's centre lies at the box centre plus the offset.
+// The mask pixel along one axis under a local coordinate (the bitmap's centre lies at the box centre plus
+// the offset); −1 outside the bitmap.
+int maskIndex(int size, double offset, double local, double box) {
+    const double start = box / 2.0 + offset - size / 2.0;
+    const double f = std::floor(local - start);
+    if (!(f >= 0.0 && f < size)) return -1;
+    return static_cast<int>(f);
+}
+
+// The mask pixel under a local point.
 bool maskPixel(int width, int height, double offsetX, double offsetY, double lx, double ly, double boxW,
                double boxH, int& u, int& v) {
     if (width <= 0 || height <= 0) return false;
-    const double left = boxW / 2.0 + offsetX - width / 2.0;
-    const double top = boxH / 2.0 + offsetY - height / 2.0;
-    const double fu = std::floor(lx - left), fv = std::floor(ly - top);
-    if (!(fu >= 0.0 && fv >= 0.0 && fu < width && fv < height)) return false;
-    u = static_cast<int>(fu);
-    v = static_cast<int>(fv);
+    const int iu = maskIndex(width, offsetX, lx, boxW), iv = maskIndex(height, offsetY, ly, boxH);
+    if (iu < 0 || iv < 0) return false;
+    u = iu;
+    v = iv;
     return true;
 }
 
@@ -76,7 +83,7 @@ void Image::setFileImage(TexturePtr texture, double w, double h, int factor) {
     baseSrc_ = {0.0, 0.0, static_cast<double>(texture_->pixelWidth()),
                 static_cast<double>(texture_->pixelHeight())};
     src_ = baseSrc_;
-    dst_ = {0.0, 0.0, w, h};
+    baseDst_ = dst_ = {0.0, 0.0, w, h};
     mask_.reset();
 }
 
@@ -97,7 +104,7 @@ bool Image::setSheetFrame(SheetPtr sheet, int number) {
     const double cx1 = std::clamp(px1, 0.0, tw), cy1 = std::clamp(py1, 0.0, th);
     baseSrc_ = {cx0, cy0, std::max(0.0, cx1 - cx0), std::max(0.0, cy1 - cy0)};
     src_ = baseSrc_;
-    dst_ = {ox + (cx0 - px0) / rx, oy + (cy0 - py0) / ry, baseSrc_.w / rx, baseSrc_.h / ry};
+    baseDst_ = dst_ = {ox + (cx0 - px0) / rx, oy + (cy0 - py0) / ry, baseSrc_.w / rx, baseSrc_.h / ry};
     baseTexture_ = sheet->texture();
     texture_ = baseTexture_;
     sheet_ = std::move(sheet);
@@ -107,11 +114,7 @@ bool Image::setSheetFrame(SheetPtr sheet, int number) {
     return true;
 }
 
-bool Image::applyMask(TextureCache& cache, std::string file, MaskCoverage coverage) {
-    if (!alive() || !baseTexture_ || coverage.width <= 0 || coverage.height <= 0) return false;
-    if (!std::isfinite(coverage.offsetX)) coverage.offsetX = 0.0;
-    if (!std::isfinite(coverage.offsetY)) coverage.offsetY = 0.0;
-    if (!compose(cache, coverage)) return false;
+std::unique_ptr<MaskData> maskDataOf(std::string file, const MaskCoverage& coverage) {
     auto data = std::make_unique<MaskData>();
     data->file = std::move(file);
     data->width = coverage.width;
@@ -121,7 +124,29 @@ bool Image::applyMask(TextureCache& cache, std::string file, MaskCoverage covera
     data->hitBits.assign((coverage.coverage.size() + 7) / 8, 0);
     for (std::size_t i = 0; i < coverage.coverage.size(); ++i)
         if (coverage.coverage[i] >= 128) data->hitBits[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
-    mask_ = std::move(data);
+    return data;
+}
+
+bool Image::applyMask(TextureCache& cache, std::string file, MaskCoverage coverage) {
+    if (!alive() || !baseTexture_ || coverage.width <= 0 || coverage.height <= 0) return false;
+    if (!std::isfinite(coverage.offsetX)) coverage.offsetX = 0.0;
+    if (!std::isfinite(coverage.offsetY)) coverage.offsetY = 0.0;
+    MaskedPixels composed;
+    if (frameShows()) {
+        PixelsPtr base = cache.sourcePixels(baseTexture_->path());
+        if (!base) return false;
+        composed = composeUnderMask(*base, baseSrc_, baseDst_, width(), height(), coverage);
+    }
+    return installMask(cache, maskDataOf(std::move(file), coverage), composed);
+}
+
+bool Image::frameShows() const {
+    return std::lround(baseSrc_.w) > 0 && std::lround(baseSrc_.h) > 0;
+}
+
+bool Image::installMask(TextureCache& cache, std::unique_ptr<MaskData> mask, const MaskedPixels& composed) {
+    if (!alive() || !mask || !showComposed(cache, composed)) return false;
+    mask_ = std::move(mask);
     return true;
 }
 
@@ -140,43 +165,87 @@ void Image::recompose() {
     texture_.reset();
 }
 
-bool Image::compose(TextureCache& cache, const MaskCoverage& coverage) {
-    const int sx = static_cast<int>(std::floor(baseSrc_.x)), sy = static_cast<int>(std::floor(baseSrc_.y));
-    const int cw = static_cast<int>(std::lround(baseSrc_.w)), ch = static_cast<int>(std::lround(baseSrc_.h));
-    if (cw <= 0 || ch <= 0) {
-        // Nothing of the frame lies on the image: nothing to draw.
-        texture_.reset();
-        return true;
-    }
-    PixelsPtr base = cache.sourcePixels(baseTexture_->path());
-    if (!base) return false;
-    const double boxW = width(), boxH = height();
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4, 0);
+MaskedPixels composeUnderMask(const PixelImage& base, const FRect& region, const FRect& place, double boxW,
+                              double boxH, const MaskCoverage& coverage) {
+    MaskedPixels out;
+    const int sx = static_cast<int>(std::floor(region.x)), sy = static_cast<int>(std::floor(region.y));
+    const int cw = static_cast<int>(std::lround(region.w)), ch = static_cast<int>(std::lround(region.h));
+    if (cw <= 0 || ch <= 0 || coverage.width <= 0 || coverage.height <= 0) return out;
+    // Each output pixel's mask pixel, by column and by row (−1: outside the mask or the picture).
+    std::vector<int> maskColumn(static_cast<std::size_t>(cw), -1), maskRow(static_cast<std::size_t>(ch), -1);
+    for (int i = 0; i < cw; ++i)
+        if (sx + i >= 0 && sx + i < base.width())
+            maskColumn[static_cast<std::size_t>(i)] =
+                maskIndex(coverage.width, coverage.offsetX, place.x + (i + 0.5) * place.w / cw, boxW);
+    for (int j = 0; j < ch; ++j)
+        if (sy + j >= 0 && sy + j < base.height())
+            maskRow[static_cast<std::size_t>(j)] =
+                maskIndex(coverage.height, coverage.offsetY, place.y + (j + 0.5) * place.h / ch, boxH);
+    // The smallest rectangle holding every pixel that shows: its alpha × coverage, rounded to the
+    // nearest byte (no ties can occur), is (a·c + 127) / 255, above 0 when a·c ≥ 128.
+    const std::size_t maskW = static_cast<std::size_t>(coverage.width);
+    auto coverRow = [&](int j) {
+        return coverage.coverage.data() +
+               static_cast<std::size_t>(maskRow[static_cast<std::size_t>(j)]) * maskW;
+    };
+    auto picture = [&](int i, int j) { return base.row(sy + j) + static_cast<std::ptrdiff_t>(sx + i) * 4; };
+    int x0 = cw, y0 = ch, x1 = -1, y1 = -1;
     for (int j = 0; j < ch; ++j) {
-        const int by = sy + j;
-        if (by < 0 || by >= base->height()) continue;
-        const std::uint8_t* row = base->row(by);
-        const double ly = dst_.y + (j + 0.5) * dst_.h / ch;
+        if (maskRow[static_cast<std::size_t>(j)] < 0) continue;
+        const std::uint8_t* cover = coverRow(j);
         for (int i = 0; i < cw; ++i) {
-            const int bx = sx + i;
-            if (bx < 0 || bx >= base->width()) continue;
-            const double lx = dst_.x + (i + 0.5) * dst_.w / cw;
-            const double c = coverage.coverageAtLocal(lx, ly, boxW, boxH);
-            if (c <= 0.0) continue;
-            const std::uint8_t* p = row + bx * 4;  // RGBA32 byte order
-            std::uint8_t* o = &out[(static_cast<std::size_t>(j) * static_cast<std::size_t>(cw) +
-                                    static_cast<std::size_t>(i)) *
-                                   4];
+            const int u = maskColumn[static_cast<std::size_t>(i)];
+            if (u < 0 || picture(i, j)[3] * unsigned{cover[u]} < 128) continue;
+            x0 = std::min(x0, i);
+            x1 = std::max(x1, i);
+            y0 = std::min(y0, j);
+            y1 = std::max(y1, j);
+        }
+    }
+    if (x1 < 0) return out;
+    out.x = x0;
+    out.y = y0;
+    out.width = x1 - x0 + 1;
+    out.height = y1 - y0 + 1;
+    out.scaleX = place.w / cw;
+    out.scaleY = place.h / ch;
+    out.rgba.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4, 0);
+    std::uint8_t* o = out.rgba.data();
+    for (int j = y0; j <= y1; ++j) {
+        const std::uint8_t* cover = maskRow[static_cast<std::size_t>(j)] < 0 ? nullptr : coverRow(j);
+        for (int i = x0; i <= x1; ++i, o += 4) {
+            const int u = maskColumn[static_cast<std::size_t>(i)];
+            if (!cover || u < 0 || cover[u] == 0) continue;
+            const std::uint8_t* p = picture(i, j);  // RGBA32 byte order
             o[0] = p[0];
             o[1] = p[1];
             o[2] = p[2];
-            o[3] = static_cast<std::uint8_t>(std::lround(p[3] * c));
+            o[3] = static_cast<std::uint8_t>((p[3] * unsigned{cover[u]} + 127) / 255);
         }
     }
-    TexturePtr composed = cache.fromPixels(out, cw, ch, baseTexture_->path() + " (masked)");
-    if (!composed) return false;
-    texture_ = std::move(composed);
-    src_ = {0.0, 0.0, static_cast<double>(cw), static_cast<double>(ch)};
+    return out;
+}
+
+bool Image::compose(TextureCache& cache, const MaskCoverage& coverage) {
+    if (!frameShows()) return showComposed(cache, {});
+    PixelsPtr base = cache.sourcePixels(baseTexture_->path());
+    if (!base) return false;
+    return showComposed(cache, composeUnderMask(*base, baseSrc_, baseDst_, width(), height(), coverage));
+}
+
+bool Image::showComposed(TextureCache& cache, const MaskedPixels& composed) {
+    if (composed.rgba.empty()) {
+        // Nothing of the frame shows (it lies off the picture, or the mask hides it all).
+        texture_.reset();
+        return true;
+    }
+    TexturePtr t =
+        cache.fromPixels(composed.rgba, composed.width, composed.height, baseTexture_->path() + " (masked)");
+    if (!t) return false;
+    texture_ = std::move(t);
+    src_ = {0.0, 0.0, static_cast<double>(composed.width), static_cast<double>(composed.height)};
+    dst_ = {baseDst_.x + composed.x * composed.scaleX, baseDst_.y + composed.y * composed.scaleY,
+            composed.width * composed.scaleX, composed.height * composed.scaleY};
     return true;
 }
 

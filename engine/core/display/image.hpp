@@ -68,6 +68,20 @@ struct MaskCoverage {
     double coverageAtLocal(double lx, double ly, double boxW, double boxH) const;
 };
 
+// A picture's part composed under a mask, cut to the smallest rectangle that shows: `width` × `height`
+// RGBA pixels (empty when nothing shows) whose top-left is output pixel (x, y) of the part; one output
+// pixel is scaleX × scaleY local units.
+struct MaskedPixels {
+    std::vector<std::uint8_t> rgba;
+    int x = 0, y = 0, width = 0, height = 0;
+    double scaleX = 1.0, scaleY = 1.0;
+};
+
+// Composes `region` (picture pixels) of `base`, drawn onto `place` (local units of an image whose box is
+// boxW × boxH), under the mask: each pixel keeps its colour, its alpha × the coverage under its centre.
+MaskedPixels composeUnderMask(const PixelImage& base, const FRect& region, const FRect& place, double boxW,
+                              double boxH, const MaskCoverage& coverage);
+
 // What a masked image keeps: where the mask covers at least half (one bit a pixel, for hit tests) and
 // the mask file, read again should the frame change.
 struct MaskData {
@@ -78,6 +92,9 @@ struct MaskData {
     // Does the mask cover at least half at a point of the image's unscaled local space?
     bool hitsLocal(double lx, double ly, double boxW, double boxH) const;
 };
+
+// The data a mask file of this coverage leaves on the image it masks.
+std::unique_ptr<MaskData> maskDataOf(std::string file, const MaskCoverage& coverage);
 
 class Image : public DisplayObject {
   public:
@@ -107,11 +124,23 @@ class Image : public DisplayObject {
     // Masks the image (replacing any mask); false, and nothing changes, when the image's pixels cannot
     // be read.
     bool applyMask(TextureCache& cache, std::string file, MaskCoverage coverage);
+    // What a mask composes (load batches compose elsewhere): the file or sheet texture, the part of it
+    // shown (texture pixels) and where that part lands (local units).
+    const TexturePtr& baseTexture() const { return baseTexture_; }
+    const FRect& baseSource() const { return baseSrc_; }
+    const FRect& basePlace() const { return baseDst_; }
+    // Does any of the frame lie on the picture (else a mask has nothing to compose)?
+    bool frameShows() const;
+    // Masks the image with a mask's data and the pixels composed under it (composeUnderMask of the base
+    // part); false, and nothing changes, when their texture cannot be made.
+    bool installMask(TextureCache& cache, std::unique_ptr<MaskData> mask, const MaskedPixels& composed);
 
   private:
     // Composes the shown part of the base texture under `coverage` into texture_; false when the
     // pixels cannot be read.
     bool compose(TextureCache& cache, const MaskCoverage& coverage);
+    // Draws composed pixels from now on; false when their texture cannot be made.
+    bool showComposed(TextureCache& cache, const MaskedPixels& composed);
     // Composes the current frame under the kept mask again (after a frame change).
     void recompose();
 
@@ -120,8 +149,9 @@ class Image : public DisplayObject {
     SheetPtr sheet_;
     int frameNumber_ = 0;
     FRect baseSrc_;  // the shown part, in baseTexture_ pixels
+    FRect baseDst_;  // where baseSrc_ lands, in local units
     FRect src_;      // in texture_ pixels
-    FRect dst_;      // in local units
+    FRect dst_;      // where src_ lands, in local units
     std::unique_ptr<MaskData> mask_;
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
 };
