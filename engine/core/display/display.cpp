@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "engine/core/runtime.hpp"
 #include "engine/util/log.hpp"
+#include "engine/util/worker_pool.hpp"
 
 namespace eng {
 
@@ -108,11 +110,96 @@ Handle<Sprite> Display::newSprite(const Handle<Group>& parent, const SheetPtr& s
 bool Display::setMask(const Handle<Image>& image, std::string_view maskFile, double maskX, double maskY) {
     Image* img = image.get();
     if (!img) return false;
+    if (textures_.batching()) {
+        if (!img->baseTexture()) return false;
+        std::shared_future<Coverage> coverage = textures_.coverageLater(maskFile);
+        if (!coverage.valid()) return false;
+        pendingMasks_.push_back({image, std::string(maskFile), maskX, maskY, std::move(coverage)});
+        return true;
+    }
     MaskCoverage coverage;
     if (!textures_.loadCoverage(maskFile, coverage.width, coverage.height, coverage.coverage)) return false;
     coverage.offsetX = maskX;
     coverage.offsetY = maskY;
     return img->applyMask(textures_, std::string(maskFile), std::move(coverage));
+}
+
+namespace {
+
+// What a mask of a load batch composes, and the data it leaves on its image.
+struct ComposedMask {
+    std::unique_ptr<MaskData> data;
+    MaskedPixels pixels;
+    Coverage failedCoverage;   // set when the mask file could not be read
+    std::string failedPixels;  // why the picture's pixels could not be read
+};
+
+// Runs on a worker thread: `picture` is null when nothing of the image's frame lies on its picture.
+ComposedMask composeMask(const std::string& file, double maskX, double maskY, const Coverage& c,
+                         const DecodedPixels* picture, const FRect& region, const FRect& place, double boxW,
+                         double boxH) {
+    ComposedMask out;
+    if (c.bytes.empty()) {
+        out.failedCoverage = c;
+        return out;
+    }
+    MaskCoverage coverage;
+    coverage.width = c.width;
+    coverage.height = c.height;
+    coverage.coverage = c.bytes;
+    coverage.offsetX = std::isfinite(maskX) ? maskX : 0.0;
+    coverage.offsetY = std::isfinite(maskY) ? maskY : 0.0;
+    if (picture) {
+        if (!picture->pixels) {
+            out.failedPixels = picture->error;
+            return out;
+        }
+        out.pixels = composeUnderMask(*picture->pixels, region, place, boxW, boxH, coverage);
+    }
+    out.data = maskDataOf(file, coverage);
+    return out;
+}
+
+}  // namespace
+
+void Display::endBatch() {
+    if (!textures_.batching()) return;
+    std::vector<PendingMask> masks;
+    if (textures_.batchDepth() == 1) masks.swap(pendingMasks_);
+    // The masks are composed by the workers while this thread hands the pictures to the renderer: each
+    // job waits only for decoding handed in before it.
+    std::vector<std::pair<Handle<Image>, std::future<ComposedMask>>> jobs;
+    for (PendingMask& m : masks) {
+        const Image* img = m.image.get();
+        if (!img || !img->baseTexture()) continue;
+        std::shared_future<DecodedPixels> base;
+        if (img->frameShows()) base = textures_.pixelsLater(img->baseTexture()->path());
+        auto job = [file = m.file, x = m.maskX, y = m.maskY, coverage = m.coverage, base,
+                    region = img->baseSource(), place = img->basePlace(), w = img->width(),
+                    h = img->height()] {
+            return composeMask(file, x, y, coverage.get(), base.valid() ? &base.get() : nullptr, region,
+                               place, w, h);
+        };
+        jobs.emplace_back(m.image, textures_.workers().submit(std::move(job)));
+    }
+    textures_.endBatch();
+    for (auto& [image, job] : jobs) {
+        ComposedMask c;
+        try {
+            c = job.get();
+        } catch (const std::exception& e) {  // out of memory: the image stays unmasked
+            c.failedPixels = e.what();
+        }
+        Image* img = image.get();
+        if (!c.failedCoverage.error.empty()) {
+            textures_.failedCoverage(c.failedCoverage);
+        } else if (!c.data) {
+            // A picture of this batch that failed was reported with the batch; another is read anew.
+            if (img && img->baseTexture() && img->baseTexture()->sdl()) logWarning(c.failedPixels);
+        } else if (img) {
+            img->installMask(textures_, std::move(c.data), c.pixels);
+        }
+    }
 }
 
 void Display::advanceSprites(double nowMs) {

@@ -5,6 +5,7 @@
 // Every factory takes an optional parent; an empty handle (nullptr) puts the new object on top of the
 // stage's children, a dead parent gives a dead handle. A file that cannot be loaded gives a dead handle
 // and a log line; no factory throws.
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ namespace eng {
 
 class Display {
   public:
+    friend class LoadBatch;
+
     Display(Runtime& runtime, SDL_Renderer* renderer, const DisplayMetrics& metrics, std::string assetRoot);
     ~Display();
     Display(const Display&) = delete;
@@ -95,6 +98,15 @@ class Display {
     std::size_t liveSprites() const { return sprites_.size(); }
 
   private:
+    // A mask asked for in a load batch, composed when the batch ends.
+    struct PendingMask {
+        Handle<Image> image;
+        std::string file;
+        double maskX = 0.0, maskY = 0.0;
+        std::shared_future<Coverage> coverage;
+    };
+    void beginBatch() { textures_.beginBatch(); }
+    void endBatch();
     bool adopt(const std::shared_ptr<DisplayObject>& obj, const Handle<Group>& parent);
     Runtime& runtime_;
     DisplayMetrics metrics_;
@@ -103,6 +115,27 @@ class Display {
     std::shared_ptr<Group> stage_;
     std::shared_ptr<Group> overlay_;
     std::vector<std::weak_ptr<Sprite>> sprites_;
+    std::vector<PendingMask> pendingMasks_;
+};
+
+// While a LoadBatch lives, the display's picture loads and masks are gathered: each file's decoding
+// starts on a worker thread as it is asked for, and the batch's end (its destructor) waits for them all,
+// makes their textures on this thread in the order of the loads and composes the masks on the workers,
+// applying them in the order they were asked for. Meanwhile an image, sheet or sprite made in the batch
+// has its sizes, frames and place, but draws nothing and its mask does not show yet; nothing is drawn
+// before the batch ends anyway when it spans one piece of code, such as a scene's constructor. A file
+// missing at the load fails at once, as outside a batch; one that turns out unreadable fails when the
+// batch ends (a log line, a count in failedLoads()), and what was made of it draws nothing. Batches may
+// nest; the outermost one's end does the work. Only the thread that made the display uses it.
+class LoadBatch {
+  public:
+    explicit LoadBatch(Display& display) : display_(display) { display_.beginBatch(); }
+    ~LoadBatch() { display_.endBatch(); }
+    LoadBatch(const LoadBatch&) = delete;
+    LoadBatch& operator=(const LoadBatch&) = delete;
+
+  private:
+    Display& display_;
 };
 
 }  // namespace eng

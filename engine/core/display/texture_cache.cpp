@@ -2,14 +2,25 @@
 
 #include <SDL_image.h>
 
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/display/metrics.hpp"
 #include "engine/util/log.hpp"
+#include "engine/util/worker_pool.hpp"
 
 namespace eng {
 
 namespace {
+
+#if defined(__GLIBC__)
+constexpr int kOwnPagesFrom = 4 << 20;
+#endif
 
 bool everyPixelOpaque(const PixelImage& p) {
     for (int y = 0; y < p.height(); ++y) {
@@ -69,6 +80,89 @@ std::shared_ptr<PixelImage> decodeOrLog(const std::string& path) {
     return p;
 }
 
+// Decodes for a texture; logs nothing (this runs on a worker thread).
+DecodedPixels decodeForTexture(const std::string& path, int expectW = 0, int expectH = 0) {
+    DecodedPixels d;
+    std::shared_ptr<PixelImage> p = decode(path, &d.error);
+    if (p && expectW > 0 && (p->width() != expectW || p->height() != expectH)) {
+        d.error = "image is not the size its header states: " + path;
+        p.reset();
+    }
+    if (p) {
+        d.opaque = everyPixelOpaque(*p);
+        d.pixels = std::move(p);
+    }
+    return d;
+}
+
+// A mask file's coverage: its alpha, or its grey value when the file has no alpha.
+Coverage readCoverage(const std::string& path) {
+    Coverage c;
+    std::shared_ptr<PixelImage> p = decode(path, &c.error);
+    if (!p) return c;
+    c.width = p->width();
+    c.height = p->height();
+    c.bytes.resize(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+    for (int y = 0; y < c.height; ++y) {
+        const std::uint8_t* px = p->row(y);
+        std::uint8_t* out = &c.bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width)];
+        for (int x = 0; x < c.width; ++x, px += 4)
+            out[x] = p->hasAlpha()
+                         ? px[3]
+                         : static_cast<std::uint8_t>((px[0] * 299 + px[1] * 587 + px[2] * 114 + 500) / 1000);
+    }
+    return c;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The pixel size a PNG or JPEG file states in its header; false for any other file, or a header that
+// cannot be read.
+bool imageFileSize(const std::string& path, int& w, int& h) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f) return false;
+    unsigned char b[24];
+    auto big = [&](int at, int n) {
+        unsigned v = 0;
+        for (int i = 0; i < n; ++i) v = (v << 8) | b[at + i];
+        return v;
+    };
+    if (std::fread(b, 1, 2, f.get()) != 2) return false;
+    if (b[0] == 0x89 && b[1] == 'P') {
+        static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        if (std::fread(b + 2, 1, 22, f.get()) != 22) return false;
+        if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+        const unsigned pw = big(16, 4), ph = big(20, 4);
+        if (pw == 0 || ph == 0 || pw > 0x7fffffffu || ph > 0x7fffffffu) return false;
+        w = static_cast<int>(pw);
+        h = static_cast<int>(ph);
+        return true;
+    }
+    if (b[0] != 0xFF || b[1] != 0xD8) return false;
+    // JPEG: the segments up to the first frame header (SOF0–SOF15 but DHT, JPG and DAC).
+    for (;;) {
+        int c = std::fgetc(f.get());
+        if (c != 0xFF) return false;
+        while (c == 0xFF) c = std::fgetc(f.get());
+        if (c == EOF || c == 0xD9 || c == 0xDA) return false;
+        if (c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // markers without a length
+        if (std::fread(b, 1, 2, f.get()) != 2) return false;
+        const unsigned length = big(0, 2);
+        if (length < 2) return false;
+        if (c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC) {
+            if (length < 7 || std::fread(b, 1, 5, f.get()) != 5) return false;
+            const unsigned ph = big(1, 2), pw = big(3, 2);
+            if (pw == 0 || ph == 0) return false;
+            w = static_cast<int>(pw);
+            h = static_cast<int>(ph);
+            return true;
+        }
+        if (std::fseek(f.get(), static_cast<long>(length) - 2, SEEK_CUR) != 0) return false;
+    }
+}
+
 }  // namespace
 
 std::string resolveImage(const std::string& assetRoot, std::string_view suffix, std::string_view name) {
@@ -119,6 +213,9 @@ Texture::Texture(SDL_Texture* texture, std::string path, bool opaque)
     if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &w_, &h_);
 }
 
+Texture::Texture(std::string path, int pixelWidth, int pixelHeight)
+    : path_(std::move(path)), w_(pixelWidth), h_(pixelHeight) {}
+
 Texture::~Texture() {
     if (texture_) SDL_DestroyTexture(texture_);
 }
@@ -128,9 +225,29 @@ PixelImage::~PixelImage() {
 }
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetRoot, std::string_view suffix)
-    : renderer_(renderer), root_(std::move(assetRoot)), suffix_(suffix) {}
+    : renderer_(renderer), root_(std::move(assetRoot)), suffix_(suffix) {
+#if defined(__GLIBC__)
+    // Pictures are large and short-lived (decoded pixels go at the end of the iteration, textures at a
+    // purge). Blocks of 4 MB and more get pages of their own, handed back to the system when freed;
+    // glibc would otherwise serve them, once the first was freed, from the heaps of the threads that
+    // decoded them, and keep those heaps.
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
+}
 
-TextureCache::~TextureCache() = default;
+TextureCache::~TextureCache() {
+    // Jobs still running read no state of the cache; they end before the rest goes.
+    workers_.reset();
+}
+
+WorkerPool& TextureCache::workers() {
+    if (!workers_) {
+        // The image libraries are set up here, on one thread, before the workers call them.
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        workers_ = std::make_unique<WorkerPool>();
+    }
+    return *workers_;
+}
 
 std::string TextureCache::fullPath(std::string_view relative) const {
     return joinPath(root_, relative);
@@ -151,26 +268,31 @@ LoadedTexture TextureCache::load(std::string_view name) {
     return {loadExact(resolved), hasResolutionSuffix(name) ? 1 : factorOf(resolved, name)};
 }
 
-TexturePtr TextureCache::loadExact(std::string_view relativeOrAbsolute) {
-    const std::string key(relativeOrAbsolute);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    const std::string path = fullPath(key);
-    // Pixels decoded ahead (a prefetch, or a mask's read of this iteration) serve without a new read.
-    PixelsPtr pixels;
-    if (auto it = recentPixels_.find(key); it != recentPixels_.end())
-        pixels = it->second;
-    else
-        pixels = decodeOrLog(path);
-    if (!pixels) {
-        ++failedLoads_;
-        return nullptr;
-    }
-    SDL_Texture* tex = renderer_ ? SDL_CreateTextureFromSurface(renderer_, pixels->surface()) : nullptr;
+SDL_Texture* TextureCache::upload(const PixelImage& pixels, const std::string& path) {
+    SDL_Texture* tex = renderer_ ? SDL_CreateTextureFromSurface(renderer_, pixels.surface()) : nullptr;
     if (!tex) {
         logWarning("texture cannot be made: " + path + " (" + SDL_GetError() + ")");
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return tex;
+}
+
+TexturePtr TextureCache::loadExact(std::string_view relativeOrAbsolute) {
+    const std::string key(relativeOrAbsolute);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    const bool atHand = recentPixels_.count(key) != 0;
+    if (batching() && !atHand)
+        if (TexturePtr t = loadLater(key)) return t;
+    const std::string path = fullPath(key);
+    // Pixels decoded ahead (a prefetch, or a mask's read of this iteration) serve without a new read.
+    PixelsPtr pixels = atHand ? recentPixels_[key] : decodeOrLog(path);
+    if (!pixels) {
+        ++failedLoads_;
+        return nullptr;
+    }
+    SDL_Texture* tex = upload(*pixels, path);
+    if (!tex) return nullptr;
     auto t = std::make_shared<Texture>(tex, key, everyPixelOpaque(*pixels));
     cache_.emplace(key, t);
     // The texture holds the pixels now; this copy stays only for masks composed in this iteration.
@@ -178,31 +300,100 @@ TexturePtr TextureCache::loadExact(std::string_view relativeOrAbsolute) {
     return t;
 }
 
+TexturePtr TextureCache::loadLater(const std::string& key) {
+    const std::string path = fullPath(key);
+    int w = 0, h = 0;
+    if (!imageFileSize(path, w, h)) return nullptr;
+    auto t = std::make_shared<Texture>(key, w, h);
+    std::shared_future<DecodedPixels> decoded =
+        workers().submit([path, w, h] { return decodeForTexture(path, w, h); }).share();
+    cache_.emplace(key, t);
+    pending_.push_back({t, decoded});
+    pendingByPath_[key] = std::move(decoded);
+    return t;
+}
+
+bool TextureCache::endBatch() {
+    if (batchDepth_ <= 0 || --batchDepth_ > 0) return false;
+    std::vector<PendingLoad> pending;
+    pending.swap(pending_);
+    for (PendingLoad& p : pending) {
+        DecodedPixels d;
+        try {
+            d = p.decoded.get();
+        } catch (const std::exception& e) {  // out of memory: the load fails
+            d.error = "image cannot be read: " + fullPath(p.texture->path()) + " (" + e.what() + ")";
+        }
+        const std::string& key = p.texture->path();
+        SDL_Texture* tex = nullptr;
+        if (!d.pixels) {
+            logWarning(d.error);
+            ++failedLoads_;
+        } else {
+            tex = upload(*d.pixels, fullPath(key));
+        }
+        if (tex) {
+            p.texture->texture_ = tex;
+            p.texture->opaque_ = d.opaque;
+            recentPixels_[key] = d.pixels;
+        } else if (auto it = cache_.find(key); it != cache_.end() && it->second == p.texture) {
+            cache_.erase(it);  // a later load tries the file again
+        }
+    }
+    pendingByPath_.clear();
+    return true;
+}
+
+std::shared_future<DecodedPixels> TextureCache::pixelsLater(std::string_view relativeOrAbsolute) {
+    const std::string key(relativeOrAbsolute);
+    if (auto it = pendingByPath_.find(key); it != pendingByPath_.end()) return it->second;
+    if (auto it = recentPixels_.find(key); it != recentPixels_.end()) {
+        std::promise<DecodedPixels> ready;
+        ready.set_value({it->second, false, {}});
+        return ready.get_future().share();
+    }
+    return workers().submit([path = fullPath(key)] { return decodeForTexture(path); }).share();
+}
+
+std::shared_future<Coverage> TextureCache::coverageLater(std::string_view name) {
+    const std::string path = fullPath(name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        logWarning("image cannot be read: " + path + " (no such file)");
+        ++failedLoads_;
+        return {};
+    }
+    return workers().submit([path] { return readCoverage(path); }).share();
+}
+
+void TextureCache::failedCoverage(const Coverage& c) {
+    logWarning(c.error);
+    ++failedLoads_;
+}
+
 PixelsPtr TextureCache::sourcePixels(std::string_view relativeOrAbsolute) {
     const std::string key(relativeOrAbsolute);
     if (auto it = recentPixels_.find(key); it != recentPixels_.end()) return it->second;
+    if (auto it = pendingByPath_.find(key); it != pendingByPath_.end()) {
+        // Being decoded for a load of this batch: wait for it (its failure is reported when the batch ends).
+        PixelsPtr pixels = it->second.get().pixels;
+        if (pixels) recentPixels_[key] = pixels;
+        return pixels;
+    }
     PixelsPtr pixels = decodeOrLog(fullPath(key));
     if (pixels) recentPixels_[key] = pixels;
     return pixels;
 }
 
 bool TextureCache::loadCoverage(std::string_view name, int& w, int& h, std::vector<std::uint8_t>& coverage) {
-    std::shared_ptr<PixelImage> p = decodeOrLog(fullPath(name));
-    if (!p) {
-        ++failedLoads_;
+    Coverage c = readCoverage(fullPath(name));
+    if (c.bytes.empty()) {
+        failedCoverage(c);
         return false;
     }
-    w = p->width();
-    h = p->height();
-    coverage.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* px = p->row(y);
-        std::uint8_t* out = &coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
-        for (int x = 0; x < w; ++x, px += 4)
-            out[x] = p->hasAlpha()
-                         ? px[3]
-                         : static_cast<std::uint8_t>((px[0] * 299 + px[1] * 587 + px[2] * 114 + 500) / 1000);
-    }
+    w = c.width;
+    h = c.height;
+    coverage = std::move(c.bytes);
     return true;
 }
 

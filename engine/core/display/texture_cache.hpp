@@ -12,9 +12,16 @@
 // of the iteration (releaseRecentPixels()), so masks composed in the same frame as the load (a scene
 // building its pieces) read them without a second decode; later ones decode the file again.
 // purgeUnused() frees the cached textures that nothing else holds.
+//
+// Batches: between beginBatch() and endBatch() (Display's LoadBatch) a load of a PNG or JPEG file reads
+// only the file's header and hands the decoding to worker threads; the texture has its pixel size at
+// once and its pixels from endBatch() on, which waits for the decoding and makes the textures on the
+// calling thread, in the order of the loads. A file that turns out unreadable then fails as a load
+// does (a log line, a count in failedLoads(), no cached texture); what was made of it draws nothing.
 #include <SDL.h>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,10 +32,14 @@
 
 namespace eng {
 
+class WorkerPool;
+
 class Texture {
   public:
     // `opaque`: every pixel fully opaque (such textures may be drawn without blending).
     Texture(SDL_Texture* texture, std::string path, bool opaque);
+    // A texture of a load batch: its size now, its pixels when the batch ends (until then sdl() is null).
+    Texture(std::string path, int pixelWidth, int pixelHeight);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -42,6 +53,7 @@ class Texture {
     bool opaque() const { return opaque_; }
 
   private:
+    friend class TextureCache;
     SDL_Texture* texture_ = nullptr;
     std::string path_;
     int w_ = 0, h_ = 0;
@@ -85,6 +97,20 @@ class PixelImage {
     bool hasAlpha_;
 };
 using PixelsPtr = std::shared_ptr<const PixelImage>;
+
+// A mask file's coverage: one byte a pixel, row by row (empty when the file cannot be read).
+struct Coverage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bytes;
+    std::string error;  // why it could not be read
+};
+
+// A file's pixels decoded on a worker thread (null, and why, when it cannot be read).
+struct DecodedPixels {
+    PixelsPtr pixels;
+    bool opaque = false;  // every pixel fully opaque
+    std::string error;
+};
 
 // The path (relative to the asset root) the resolution rule picks for a name on a display whose own
 // suffix is `suffix`, or "" when no file exists.
@@ -131,6 +157,23 @@ class TextureCache {
     // Loads a mask file's coverage bytes by exact name: its alpha, or its grey value when the file has
     // no alpha. False when the file cannot be read (counted in failedLoads()).
     bool loadCoverage(std::string_view name, int& w, int& h, std::vector<std::uint8_t>& coverage);
+
+    // --- Batches (see above; Display's LoadBatch drives them) ---
+    void beginBatch() { ++batchDepth_; }
+    bool batching() const { return batchDepth_ > 0; }
+    int batchDepth() const { return batchDepth_; }
+    // Ends a batch; the outermost one makes the textures of its loads. False for an inner one.
+    bool endBatch();
+    // A file's pixels by exact path, decoded on a worker thread unless they are at hand (then, or when the
+    // file is being decoded for a load of the batch, no second read).
+    std::shared_future<DecodedPixels> pixelsLater(std::string_view relativeOrAbsolute);
+    // A mask file's coverage by exact name, read on a worker thread; invalid (and counted and logged as a
+    // failed load) when there is no such file. A file that cannot be decoded gives empty bytes and an
+    // error, which the caller reports through failedCoverage().
+    std::shared_future<Coverage> coverageLater(std::string_view name);
+    void failedCoverage(const Coverage& c);
+    // The worker threads (made on first use).
+    WorkerPool& workers();
     // Takes what a prefetch decoded as pixels of this iteration.
     void adopt(ImagePrefetch& prefetch);
     // Lets go of the pixels kept since loads of this iteration (the runtime calls it after each one).
@@ -148,12 +191,26 @@ class TextureCache {
     SDL_Renderer* renderer() const { return renderer_; }
 
   private:
+    struct PendingLoad {
+        TexturePtr texture;
+        std::shared_future<DecodedPixels> decoded;
+    };
+    // The SDL texture of decoded pixels; null (and a log line) when the renderer cannot make it.
+    SDL_Texture* upload(const PixelImage& pixels, const std::string& path);
+    // A load of the batch: the texture with its size from the file's header, pixels to come. Null when
+    // the header cannot be read (the load then goes the ordinary way).
+    TexturePtr loadLater(const std::string& key);
+
     SDL_Renderer* renderer_;
     std::string root_;
     std::string suffix_;
     std::unordered_map<std::string, TexturePtr> cache_;
     std::unordered_map<std::string, PixelsPtr> recentPixels_;
     std::size_t failedLoads_ = 0;
+    int batchDepth_ = 0;
+    std::vector<PendingLoad> pending_;
+    std::unordered_map<std::string, std::shared_future<DecodedPixels>> pendingByPath_;
+    std::unique_ptr<WorkerPool> workers_;
 };
 
 }  // namespace eng
