@@ -56,6 +56,8 @@ PuzzleScene::~PuzzleScene() {
 }
 
 shell::SceneScreen PuzzleScene::create(const shell::SceneParams*) {
+    // The scene's pictures and masks are decoded all at once, on worker threads, as it is built.
+    eng::LoadBatch pictures(app_.display());
     setUp();
     buildBoard();
     registerListeners();
