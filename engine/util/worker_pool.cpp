@@ -4,7 +4,7 @@
 
 namespace eng {
 
-WorkerPool::WorkerPool(unsigned threads) {
+WorkerPool::WorkerPool(unsigned threads, std::function<void()> threadEnd) : threadEnd_(std::move(threadEnd)) {
     if (threads == 0) {
         const unsigned cores = std::thread::hardware_concurrency();
         threads = cores > 1 ? cores - 1 : 1;
@@ -37,12 +37,13 @@ void WorkerPool::run() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, every job done
+            if (jobs_.empty()) break;  // stopping, every job done
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         job();
     }
+    if (threadEnd_) threadEnd_();
 }
 
 }  // namespace eng

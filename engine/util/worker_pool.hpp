@@ -17,7 +17,8 @@ namespace eng {
 class WorkerPool {
   public:
     // `threads` 0: one a core of the machine but the caller's, at least two, at most kMaxThreads.
-    explicit WorkerPool(unsigned threads = 0);
+    // `threadEnd` (optional) runs on each thread as it ends (libraries' per-thread clean-up).
+    explicit WorkerPool(unsigned threads = 0, std::function<void()> threadEnd = {});
     // Runs the jobs handed in to their end, then joins the threads.
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -44,6 +45,7 @@ class WorkerPool {
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
+    std::function<void()> threadEnd_;
     std::vector<std::thread> threads_;
 };
 

@@ -1,5 +1,6 @@
 // The worker threads: jobs start in the order they are handed in, a job may wait for an earlier one,
-// results and exceptions come back through the futures, and the pool's end runs what is still queued.
+// results and exceptions come back through the futures, and the pool's end runs what is still queued
+// and then each thread's own clean-up.
 #include "engine/util/worker_pool.hpp"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,14 @@ TEST(WorkerPool, JobsWaitForEarlierOnesAndHandBackResults) {
     }
 }
 
-TEST(WorkerPool, EndingThePoolRunsEveryQueuedJob) {
-    std::atomic<int> ran{0};
+TEST(WorkerPool, EndingThePoolRunsEveryQueuedJobThenEachThreadsEnd) {
+    std::atomic<int> ran{0}, ended{0};
     {
-        WorkerPool pool(2);
+        WorkerPool pool(3, [&] { ended.fetch_add(1); });
         for (int i = 0; i < 100; ++i) pool.submit([&ran] { ran.fetch_add(1); });
     }
     EXPECT_EQ(ran.load(), 100);
+    EXPECT_EQ(ended.load(), 3);
     WorkerPool machine;  // one a core but the caller's, within bounds
     EXPECT_GE(machine.size(), 2u);
     EXPECT_LE(machine.size(), WorkerPool::kMaxThreads);

@@ -244,7 +244,8 @@ WorkerPool& TextureCache::workers() {
     if (!workers_) {
         // The image libraries are set up here, on one thread, before the workers call them.
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        workers_ = std::make_unique<WorkerPool>();
+        // SDL keeps an error text for each thread that sets one; the workers let theirs go as they end.
+        workers_ = std::make_unique<WorkerPool>(0, [] { SDL_TLSCleanup(); });
     }
     return *workers_;
 }
