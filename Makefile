@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: play test test-sanitize endurance build deps configure assets bench goldens clean
+.PHONY: play test test-sanitize endurance screenshots build deps configure assets bench goldens clean
 
 play: build
 	cd $(BUILD) && ./sablewing
@@ -20,6 +20,10 @@ test-sanitize:
 # command that replays it.
 endurance: build
 	tests/endurance/long_run.sh $(BUILD)/tests/endurance/test_endurance
+
+# The README's pictures in docs/, taken from the game binary in a real window on a virtual X server.
+screenshots: build
+	xvfb-run -a -s "-screen 0 1280x800x24" $(BUILD)/tests/scenes/readme_screenshots $(BUILD)/sablewing docs
 
 build: configure
 	cmake --build --preset $(PRESET)

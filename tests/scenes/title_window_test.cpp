@@ -8,17 +8,10 @@
 // Run under xvfb-run; SABLEWING_GAME names the game binary, SABLEWING_GAME_PRELOAD (optional) what to
 // preload into it (the sanitizer builds).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,58 +19,15 @@
 #include <vector>
 
 #include "tests/scenes/title_support.hpp"
-#include "tests/scenes/x_screen.hpp"
-
-extern char** environ;
+#include "tests/scenes/window_game.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using scenes::test::Picture;
 using scenes::test::TitleGame;
 
-constexpr int kWindowW = 960, kWindowH = 640;  // the game's window: 2 pixels per content unit
-constexpr std::uint32_t kSeed = 1;             // the game's and the references' random seed
-constexpr int kBlock = 16;                     // pictures are compared in blocks of 16 x 16 pixels
-constexpr double kSameScene = 8;               // largest mean difference of a matching picture, 0..255
-
-// A picture as block averages, RGB.
-struct Picture {
-    std::vector<double> blocks;
-};
-
-Picture fromPixels(const std::function<eng::Rgba(int, int)>& pixel) {
-    Picture p;
-    for (int by = 0; by < kWindowH / kBlock; ++by) {
-        for (int bx = 0; bx < kWindowW / kBlock; ++bx) {
-            double r = 0, g = 0, b = 0;
-            for (int y = 0; y < kBlock; y += 2) {
-                for (int x = 0; x < kBlock; x += 2) {
-                    const eng::Rgba c = pixel(bx * kBlock + x, by * kBlock + y);
-                    r += c.r;
-                    g += c.g;
-                    b += c.b;
-                }
-            }
-            const double n = (kBlock / 2) * (kBlock / 2);
-            p.blocks.insert(p.blocks.end(), {r / n, g / n, b / n});
-        }
-    }
-    return p;
-}
-
-double difference(const Picture& a, const Picture& b) {
-    double sum = 0;
-    for (std::size_t i = 0; i < a.blocks.size(); ++i) sum += std::abs(a.blocks[i] - b.blocks[i]);
-    return sum / static_cast<double>(a.blocks.size());
-}
-
-// The largest difference of one block's channel: something moved there.
-double largestChange(const Picture& a, const Picture& b) {
-    double most = 0;
-    for (std::size_t i = 0; i < a.blocks.size(); ++i)
-        most = std::max(most, std::abs(a.blocks[i] - b.blocks[i]));
-    return most;
-}
+constexpr std::uint32_t kSeed = 1;  // the game's and the references' random seed
 
 // Where a piece waits in the tray and where its home is, in content units.
 struct PieceRoad {
@@ -90,8 +40,7 @@ struct Road {
 };
 
 Picture drawn(TitleGame& t) {
-    t.game.harness().render();
-    return fromPixels([&](int x, int y) { return t.game.harness().backend().pixel(x, y); });
+    return scenes::test::drawnBy(t.game.harness());
 }
 
 // What the headless game draws for each scene of the road, and where the pieces of its puzzle lie.
@@ -142,110 +91,6 @@ Road references() {
     return road;
 }
 
-// The game's window on the X server: its picture, and pointer events through xdotool.
-class Screen {
-  public:
-    bool open() const { return x_.open(); }
-    bool findWindow() { return x_.findWindow("Sablewing", kWindowW, kWindowH); }
-
-    std::optional<Picture> read() {
-        const std::optional<scenes::test::ScreenPixels> p = x_.read(kWindowW, kWindowH);
-        if (!p) return std::nullopt;
-        return fromPixels([&](int x, int y) {
-            const std::uint8_t* c = &p->rgb[(static_cast<std::size_t>(y) * kWindowW + x) * 3];
-            return eng::Rgba{c[0], c[1], c[2], 255};
-        });
-    }
-
-    // Pointer events at content points (the window shows 2 pixels per unit from its corner).
-    void moveTo(double x, double y) { xdotool("mousemove --sync " + at(x, y)); }
-    void press(double x, double y) {
-        moveTo(x, y);
-        xdotool("mousedown 1");
-    }
-    void release() { xdotool("mouseup 1"); }
-    void tap(double x, double y) {
-        press(x, y);
-        std::this_thread::sleep_for(80ms);
-        release();
-    }
-    void drag(double x0, double y0, double x1, double y1, int steps) {
-        press(x0, y0);
-        for (int i = 1; i <= steps; ++i) {
-            std::this_thread::sleep_for(40ms);
-            moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
-        }
-        std::this_thread::sleep_for(80ms);
-        release();
-    }
-    void key(const std::string& name) { xdotool("key " + name); }
-
-  private:
-    std::string at(double x, double y) const {
-        return std::to_string(x_.originX() + static_cast<int>(std::lround(x * 2))) + " " +
-               std::to_string(x_.originY() + static_cast<int>(std::lround(y * 2)));
-    }
-    static void xdotool(const std::string& args) {
-        const std::string command = "xdotool " + args;
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    scenes::test::XScreen x_;
-};
-
-// The game as a child process, with its own documents folder, in English, with a fixed seed.
-class GameProcess {
-  public:
-    GameProcess(const std::string& binary, const std::string& documents) {
-        const auto replaced = [](const std::string& v) {
-            for (const char* name : {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_DATA_HOME=", "LANG=",
-                                     "LC_ALL=", "LC_MESSAGES=", "LANGUAGE=", "LD_PRELOAD="})
-                if (v.rfind(name, 0) == 0) return true;
-            return false;
-        };
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (!replaced(*e)) env.emplace_back(*e);
-        env.insert(env.end(), {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + documents,
-                               "LANG=en_US.UTF-8", "SABLEWING_SEED=" + std::to_string(kSeed)});
-        if (const char* preload = std::getenv("SABLEWING_GAME_PRELOAD"); preload && *preload)
-            env.push_back(std::string("LD_PRELOAD=") + preload);
-        std::vector<char*> envp;
-        for (std::string& v : env) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string program = binary;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    }
-    ~GameProcess() { stop(); }
-    bool started() const { return pid_ > 0; }
-    bool running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return false;
-        }
-        return true;
-    }
-    // Asks the game to quit, as closing its window would, and gives its exit status.
-    int stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            pid_ = -1;
-        }
-        return exitStatus_;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int exitStatus_ = -1;
-};
-
 class WindowPlay : public testing::Test {
   protected:
     void SetUp() override {
@@ -254,109 +99,70 @@ class WindowPlay : public testing::Test {
         ASSERT_TRUE(screen_.open()) << "no X server (run under xvfb-run)";
         road_ = references();
         ASSERT_FALSE(road_.pieces.empty());
-        game_.emplace(binary, docs_.str());
+        game_.emplace(binary, docs_.str(), kSeed);
         ASSERT_TRUE(game_->started());
+        watch_.emplace(screen_, *game_);
+        watch_->pictures() = road_.pictures;
         ASSERT_TRUE(waitFor([&] { return screen_.findWindow(); }, 15s)) << "the game's window never showed";
     }
+    void TearDown() override { EXPECT_EQ(screen_.failedCommands(), std::vector<std::string>{}); }
 
-    // Which scene the screen shows: the nearest reference within kSameScene, or "" for none.
-    std::string showing() {
-        const std::optional<Picture> p = screen_.read();
-        if (!p) return {};
-        std::string best;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const auto& [name, ref] : road_.pictures) {
-            const double d = difference(*p, ref);
-            if (d < nearest) {
-                nearest = d;
-                best = name;
-            }
-        }
-        if (std::getenv("SABLEWING_PLAY_TRACE")) std::printf("%s %.1f\n", best.c_str(), nearest);
-        return nearest <= kSameScene ? best : std::string();
-    }
-
-    // Waits until the screen shows `scene` on two reads in a row; the scenes seen on the way are noted.
     bool waitForScene(const std::string& scene, std::chrono::milliseconds limit) {
-        std::string previous;
-        return waitFor(
-            [&] {
-                const std::string now = showing();
-                if (!now.empty() && (seen_.empty() || seen_.back() != now)) seen_.push_back(now);
-                const bool steady = now == scene && previous == scene;
-                previous = now;
-                return steady;
-            },
-            limit);
+        return watch_->waitForScene(scene, limit);
     }
-
     bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (!game_->running()) return false;
-            if (done()) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
+        return watch_->waitFor(done, limit);
     }
-
-    // The scene shown all through `span`.
     bool staysOn(const std::string& scene, std::chrono::milliseconds span) {
-        bool stayed = true;
-        waitFor(
-            [&] {
-                stayed = stayed && showing() == scene;
-                return !stayed;
-            },
-            span);
-        return stayed && game_->running();
+        return watch_->staysOn(scene, span);
     }
+    const std::vector<std::string>& seen() const { return watch_->seen(); }
 
     eng::test::TempDir docs_;
-    Screen screen_;
+    scenes::test::Screen screen_;
     Road road_;
-    std::optional<GameProcess> game_;
-    std::vector<std::string> seen_;
+    std::optional<scenes::test::GameProcess> game_;
+    std::optional<scenes::test::SceneWatch> watch_;
 };
 
 TEST_F(WindowPlay, SplashTitlePuzzleSolvedBackAndTheParentsHold) {
     // The splash, then the title.
-    ASSERT_TRUE(waitForScene("title", 12s)) << "scenes seen: " << testing::PrintToString(seen_);
-    ASSERT_FALSE(seen_.empty());
-    EXPECT_EQ(seen_.front(), "splash");
+    ASSERT_TRUE(waitForScene("title", 12s)) << "scenes seen: " << testing::PrintToString(seen());
+    ASSERT_FALSE(seen().empty());
+    EXPECT_EQ(seen().front(), "splash");
 
     // The strip dragged on the background, then a tap on its first thumbnail opens puzzle 1.
     screen_.drag(240, 40, 200, 40, 4);
-    ASSERT_TRUE(waitForScene("title, strip moved", 3s)) << testing::PrintToString(seen_);
+    ASSERT_TRUE(waitForScene("title, strip moved", 3s)) << testing::PrintToString(seen());
     screen_.tap(50, 155);
-    ASSERT_TRUE(waitForScene("puzzle1", 5s)) << testing::PrintToString(seen_);
+    ASSERT_TRUE(waitForScene("puzzle1", 5s)) << testing::PrintToString(seen());
 
     // All nine pieces dragged from the tray to their homes: the puzzle is finished and celebrated.
     for (const PieceRoad& r : road_.pieces) {
         screen_.drag(r.trayX, r.trayY, r.homeX, r.homeY, 10);
         std::this_thread::sleep_for(300ms);
     }
-    ASSERT_TRUE(waitForScene("puzzle1 finished", 5s)) << testing::PrintToString(seen_);
+    ASSERT_TRUE(waitForScene("puzzle1 finished", 5s)) << testing::PrintToString(seen());
     const std::optional<Picture> before = screen_.read();
     std::this_thread::sleep_for(500ms);
     const std::optional<Picture> after = screen_.read();
     ASSERT_TRUE(before && after);
-    EXPECT_GT(largestChange(*before, *after), 20) << "stars fall and ponies walk";
+    EXPECT_GT(scenes::test::largestChange(*before, *after), 20) << "stars fall and ponies walk";
 
     // The back arrow: the title again, with the strip where it was.
     screen_.tap(443, 295);
-    ASSERT_TRUE(waitForScene("title, strip moved", 5s)) << testing::PrintToString(seen_);
+    ASSERT_TRUE(waitForScene("title, strip moved", 5s)) << testing::PrintToString(seen());
 
     // A short tap on the parents' button opens nothing; a hold of four seconds opens the parents' screen.
     screen_.tap(407, 278);
-    EXPECT_TRUE(staysOn("title, strip moved", 5s)) << testing::PrintToString(seen_);
+    EXPECT_TRUE(staysOn("title, strip moved", 5s)) << testing::PrintToString(seen());
     screen_.press(407, 278);
     std::this_thread::sleep_for(4s);
     screen_.release();
-    EXPECT_TRUE(waitForScene("credits2", 4s)) << testing::PrintToString(seen_);
+    EXPECT_TRUE(waitForScene("credits2", 4s)) << testing::PrintToString(seen());
 
     EXPECT_EQ(game_->stop(), 0) << "the game ends in order when its window is closed";
-    std::printf("scenes seen: %s\n", testing::PrintToString(seen_).c_str());
+    std::printf("scenes seen: %s\n", testing::PrintToString(seen()).c_str());
 }
 
 }  // namespace

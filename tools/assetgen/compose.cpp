@@ -98,47 +98,6 @@ Surface assembleBoard(const fs::path& assets, int puzzleNumber, int n, int f) {
     return out;
 }
 
-bool writeScreenshot(const fs::path& assets, const fs::path& out) {
-    // puzzle 5 with 12 pieces, half of them placed, the rest in the tray, at 2 pixels a unit and
-    // filtered down to 480 x 320
-    const int n = 12, f = 2, puzzleNumber = 5;
-    const puzzle::PuzzleEntry* e = puzzle::puzzleEntry(puzzleNumber);
-    const sheets::GridTable* g = sheets::gridTable(n);
-    const Rgba sheet = readImage(assets / (std::string(e->puzzleName) + "@2x.jpg"));
-    const Rgba back = readImage(assets / "back@2x.jpg");
-    const Rgba help = readImage(assets / (std::string(e->puzzleName) + "@2x.jpg"));
-    const Rgba frame = readImage(assets / "puzzleback2@2x.png");
-    const Rgba outline = readImage(assets / "12outline@2x.png");
-    const Rgba randomize = readImage(assets / "randomize@2x.png");
-    const Rgba arrow = readImage(assets / "arrowwhite@2x.png");
-    if (!sheet.ok() || !back.ok() || !frame.ok() || !outline.ok() || !arrow.ok()) return false;
-    Surface big(960, 640);
-    {
-        Context cr(big);
-        cairo_scale(cr, 2, 2);
-        drawImage(cr, toSurface(back), 94, 0, 387, 322);
-        drawImage(cr, toSurface(help), 288 - 192.5, 0, 385, 320, 0.3);
-        drawImage(cr, toSurface(frame), -106.5, -20, 693, 360);
-        drawImage(cr, toSurface(outline), 290 - 194, 0, 388, 320);
-        const int placed[] = {1, 2, 5, 6, 9, 10, 3};
-        const int tray[] = {4, 7, 8, 11, 12};
-        const double slots[][2] = {{24, 32}, {64, 32}, {22, 82}, {62, 82}, {22, 128}};
-        for (int i : placed) {
-            const Rgba mask = readImage(assets / sheets::maskFileName(n, i, "@2x"));
-            const sheets::PieceRow& row = *g->piece(i);
-            drawPiece(cr, maskedPiece(sheet, mask, n, i, f), n, i, f, row.homeX, row.homeY, 1.0);
-        }
-        for (int k = 0; k < 5; ++k) {
-            const int i = tray[k];
-            const Rgba mask = readImage(assets / sheets::maskFileName(n, i, "@2x"));
-            drawPiece(cr, maskedPiece(sheet, mask, n, i, f), n, i, f, slots[k][0], slots[k][1], g->trayScale);
-        }
-        if (randomize.ok()) drawImage(cr, toSurface(randomize), 43 - 14.4, 306 - 13.2, 28.8, 26.4);
-        drawImage(cr, toSurface(arrow), 443 - 22.05, 295 - 22.4, 44.1, 44.8);
-    }
-    return writePng(out, boxFilter(big, 2));
-}
-
 bool writeSeaPreview(const fs::path& assets, const fs::path& out) {
     // the dormant sea title as its screens lay it out, at 2 pixels a unit
     auto load = [&](const char* name) { return toSurface(readImage(assets / name)); };

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures composed from the generated files: the contact sheet of every image, a board assembled
-// from its masked pieces, and the small screenshot of a puzzle being played.
+// from its masked pieces, and the dormant sea title laid out.
 #include <filesystem>
 
 #include "tools/assetgen/raster.hpp"
@@ -16,6 +16,5 @@ Surface assembleBoard(const std::filesystem::path& assets, int puzzle, int numbe
 
 bool writeContactSheet(const std::filesystem::path& assets, const std::filesystem::path& out);
 bool writeSeaPreview(const std::filesystem::path& assets, const std::filesystem::path& out);
-bool writeScreenshot(const std::filesystem::path& assets, const std::filesystem::path& out);
 
 }  // namespace assetgen

@@ -1,6 +1,5 @@
 // assetgen_compose: pictures made from the generated assets.
 //   assetgen_compose contact <assets> <out.png>       every image at a glance
-//   assetgen_compose screenshot <assets> <out.png>    a puzzle being played, 480 x 320
 //   assetgen_compose sea <assets> <out.png>           the dormant sea title laid out
 //   assetgen_compose board <assets> <puzzle> <grid> <tier> <out.png>   all pieces at home
 #include <cstdio>
@@ -16,8 +15,6 @@ int main(int argc, char** argv) {
         ok = assetgen::writeContactSheet(argv[2], argv[3]);
     else if (mode == "sea" && argc == 4)
         ok = assetgen::writeSeaPreview(argv[2], argv[3]);
-    else if (mode == "screenshot" && argc == 4)
-        ok = assetgen::writeScreenshot(argv[2], argv[3]);
     else if (mode == "ondark" && argc == 4) {
         // a light-on-transparent image over the game's dark green tint, for looking at it
         const auto img = assetgen::toSurface(assetgen::readImage(argv[2]));
@@ -34,7 +31,7 @@ int main(int argc, char** argv) {
         ok = s.valid() && assetgen::writePng(argv[6], s);
     } else {
         std::fprintf(stderr,
-                     "usage: assetgen_compose contact|screenshot <assets> <out.png>\n"
+                     "usage: assetgen_compose contact|sea <assets> <out.png>\n"
                      "       assetgen_compose board <assets> <puzzle> <grid> <tier> <out.png>\n");
         return 2;
     }

@@ -1,0 +1,109 @@
+#pragma once
+// The game binary in a real window on an X server (Xvfb), driven by the X server's own pointer events
+// (xdotool) and read back from the screen: what the window play test and the README's screenshots
+// share. A scene is told by its picture: the screen is matched against pictures the headless runtime
+// draws of the same scenes (the same game code on the software renderer), compared as block averages.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/backend/headless/headless_backend.hpp"
+#include "tests/scenes/x_screen.hpp"
+#include "tests/support/harness.hpp"
+
+namespace scenes::test {
+
+inline constexpr int kWindowW = 960, kWindowH = 640;  // the game's window: 2 pixels per content unit
+inline constexpr int kBlock = 16;                     // pictures are compared in blocks of 16 x 16 pixels
+inline constexpr double kSameScene = 8;               // largest mean difference of a matching picture, 0..255
+
+// A picture as block averages, RGB.
+struct Picture {
+    std::vector<double> blocks;
+};
+
+Picture fromPixels(const std::function<eng::Rgba(int, int)>& pixel);
+// The mean difference of two pictures, 0..255.
+double difference(const Picture& a, const Picture& b);
+// The largest difference of one block's channel: something moved there.
+double largestChange(const Picture& a, const Picture& b);
+// What the headless runtime draws now.
+Picture drawnBy(eng::test::Harness& harness);
+
+// The game's window on the X server: its picture, and pointer events through xdotool, at content
+// points (the window shows 2 pixels per unit from its corner).
+class Screen {
+  public:
+    bool open() const { return x_.open(); }
+    bool findWindow() { return x_.findWindow("Sablewing", kWindowW, kWindowH); }
+
+    std::optional<ScreenPixels> pixels() { return x_.read(kWindowW, kWindowH); }
+    std::optional<Picture> read();
+
+    void moveTo(double x, double y);
+    void press(double x, double y);
+    void release();
+    void tap(double x, double y);
+    void drag(double x0, double y0, double x1, double y1, int steps);
+    void key(const std::string& name);
+
+    // The xdotool commands that failed, in order.
+    const std::vector<std::string>& failedCommands() const { return failed_; }
+
+  private:
+    std::string at(double x, double y) const;
+    void xdotool(const std::string& args);
+
+    XScreen x_;
+    std::vector<std::string> failed_;
+};
+
+// The game as a child process on the X server, with its own documents folder, in English, with a
+// fixed random seed (SABLEWING_SEED), so that it deals its pieces as its headless twin does.
+// SABLEWING_GAME_PRELOAD, when set, is preloaded into it (the sanitizer builds).
+class GameProcess {
+  public:
+    GameProcess(const std::string& binary, const std::string& documents, std::uint32_t seed);
+    ~GameProcess() { stop(); }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+    bool started() const { return pid_ > 0; }
+    bool running();
+    // Asks the game to quit, as closing its window would, and gives its exit status.
+    int stop();
+
+  private:
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+};
+
+// Tells which of the pictures the screen shows, and waits for one.
+class SceneWatch {
+  public:
+    SceneWatch(Screen& screen, GameProcess& game) : screen_(screen), game_(game) {}
+    std::map<std::string, Picture>& pictures() { return pictures_; }
+
+    // The nearest picture within kSameScene, or "" for none (SABLEWING_PLAY_TRACE prints each read).
+    std::string showing();
+    // Waits until the screen shows `scene` on two reads in a row; the scenes seen on the way are noted.
+    bool waitForScene(const std::string& scene, std::chrono::milliseconds limit);
+    // Waits for `done` while the game runs.
+    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+    // The scene shown all through `span`.
+    bool staysOn(const std::string& scene, std::chrono::milliseconds span);
+    const std::vector<std::string>& seen() const { return seen_; }
+
+  private:
+    Screen& screen_;
+    GameProcess& game_;
+    std::map<std::string, Picture> pictures_;
+    std::vector<std::string> seen_;
+};
+
+}  // namespace scenes::test
