@@ -1,16 +1,11 @@
 #include "tests/endurance/endurance_run.hpp"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -19,17 +14,15 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/core/backend/sdl/sdl_backend.hpp"
-#include "engine/storage/box_store.hpp"
 #include "engine/util/rng.hpp"
-#include "puzzle/listener_names.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "scenes/title_scene.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
+#include "tests/endurance/endurance_checks.hpp"
+#include "tests/endurance/endurance_support.hpp"
 #include "tests/faults/fault_support.hpp"
 #include "tests/puzzle/play_support.hpp"
-#include "tests/puzzle/scene_peer.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace endurance {
@@ -41,7 +34,6 @@ using eng::RawInput;
 using shell::test::Point;
 using TP = eng::TouchPhase;
 
-constexpr std::array<int, 5> kGrids = {9, 12, 16, 20, 24};
 constexpr std::array<const char*, 17> kLanguages = {"en", "es",      "fr",      "it", "ru", "ja",
                                                     "ko", "zh-Hant", "zh-Hans", "de", "sv", "nb",
                                                     "fi", "da",      "pt",      "ar", "nl"};
@@ -54,197 +46,8 @@ constexpr std::array<std::pair<shell::StoreFlavour, const char*>, 7> kFlavours =
     {shell::StoreFlavour::windowsapp, "windowsapp"},
     {shell::StoreFlavour::otherapp, "otherapp"},
 }};
-// A piece no longer held nor moved to another slot rests at its slot after this many frames.
-constexpr int kSettleFrames = 90;
 // The content area a random touch falls in: the 480 × 320 area and some of the margins around it.
 constexpr double kLeft = -60, kRight = 540, kTop = -40, kBottom = 360;
-
-// --- Several fingers: SDL's events through the real window's translation ---
-
-// A window on SDL's dummy video driver whose only use is its event translation, shared by every
-// sequence of the process: SDL finger and mouse events are pushed, and what the translation lets
-// through (one touch at a time) comes back in that window's pixels.
-class FingerTranslation {
-  public:
-    static FingerTranslation& get() {
-        static FingerTranslation t;
-        return t;
-    }
-    bool ok() const { return backend_ != nullptr; }
-    int width() const { return w_; }
-    int height() const { return h_; }
-
-    // No finger and no button down any more; whatever the translation had pending is dropped.
-    void reset() {
-        if (!ok()) return;
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        e.window.windowID = SDL_GetWindowID(backend_->window());
-        SDL_PushEvent(&e);
-        std::vector<RawInput> drained;
-        backend_->poll(drained);
-    }
-    void finger(Uint32 type, SDL_FingerID id, double nx, double ny) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = static_cast<float>(nx);
-        e.tfinger.y = static_cast<float>(ny);
-        SDL_PushEvent(&e);
-        ++pushed_;
-    }
-    void mouse(Uint32 type, double nx, double ny) {
-        SDL_Event e{};
-        e.type = type;
-        const int x = static_cast<int>(std::lround(nx * w_)), y = static_cast<int>(std::lround(ny * h_));
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-        ++pushed_;
-    }
-    // The pointer events let through since the last call, and how many pushed events were dropped.
-    std::vector<RawInput> take(long long& dropped) {
-        std::vector<RawInput> out, pointers;
-        backend_->poll(out);
-        for (const RawInput& r : out)
-            if (r.kind == RawInput::Kind::Pointer) pointers.push_back(r);
-        dropped += pushed_ - static_cast<long long>(pointers.size());
-        pushed_ = 0;
-        return pointers;
-    }
-
-  private:
-    FingerTranslation() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        eng::SdlWindowOptions o;
-        o.software = true;
-        backend_ = eng::SdlBackend::create(o);
-        if (backend_) backend_->drawableSize(w_, h_);
-    }
-    std::unique_ptr<eng::SdlBackend> backend_;
-    int w_ = 0, h_ = 0;
-    long long pushed_ = 0;
-};
-
-// --- Crash reports ---
-
-std::atomic<std::uint32_t> currentSeed{0};
-std::atomic<bool> seedNoted{false};
-
-void writeCrashNote() {
-    if (!seedNoted) return;
-    // No formatting functions here: only what is safe in a signal handler.
-    char digits[16];
-    int n = 0;
-    for (std::uint32_t v = currentSeed; n == 0 || v > 0; v /= 10)
-        digits[n++] = static_cast<char>('0' + v % 10);
-    char line[200];
-    std::size_t len = 0;
-    const auto put = [&](const char* text) {
-        for (; *text && len < sizeof line; ++text) line[len++] = *text;
-    };
-    const auto putSeed = [&] {
-        for (int i = n - 1; i >= 0 && len < sizeof line; --i) line[len++] = digits[i];
-    };
-    put("\nendurance: the process died in the sequence of seed ");
-    putSeed();
-    put("; replay it with SABLEWING_ENDURANCE_SEED=");
-    putSeed();
-    put("\n");
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, len);
-}
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
-#define SABLEWING_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-#define SABLEWING_SANITIZED 1
-#endif
-#endif
-
-#ifdef SABLEWING_SANITIZED
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void));
-#endif
-
-#ifndef SABLEWING_SANITIZED
-void onFatalSignal(int sig) {
-    writeCrashNote();
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-#endif
-
-void installCrashNotes() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-#ifdef SABLEWING_SANITIZED
-    // The sanitizers own the fatal signals and report first; their death callback names the seed.
-    __sanitizer_set_death_callback(writeCrashNote);
-#else
-    for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) ::signal(sig, onFatalSignal);
-#endif
-}
-
-// --- The digest of a sequence's course ---
-
-struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
-    void add(std::string_view s) {
-        for (unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-        add(static_cast<double>(s.size()));
-    }
-    void add(double v) {
-        unsigned char b[sizeof v];
-        std::memcpy(b, &v, sizeof v);
-        for (unsigned char c : b) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-    }
-};
-
-// --- Usable values of the settings file ---
-
-std::optional<std::string> unusableSetting(const std::map<std::string, eng::BoxValue, std::less<>>& entries) {
-    for (const auto& [key, v] : entries) {
-        const auto n = v.asNumber();
-        bool ok = true;
-        if (key == settings::kNumberOfPieces)
-            ok = n && std::find(kGrids.begin(), kGrids.end(), *n) != kGrids.end();
-        else if (key == settings::kMargin)
-            ok = n && std::isfinite(*n) && *n > 0;
-        else if (key == settings::kBackHelp || key == settings::kOutline || key == settings::kAdsActive ||
-                 key == settings::kStarted)
-            ok = v.isBool();
-        else if (key == settings::kPuzzlePlace)
-            ok = n && std::isfinite(*n) && *n > scenes::title::kStripLowerBound &&
-                 *n <= scenes::title::kStripUpperBound;
-        else if (key == settings::kPickedAd)
-            ok = n && *n >= 0 && *n <= settings::kPickedAdLimit && std::floor(*n) == *n;
-        else if (key == settings::kStarCount)
-            ok = n && std::isfinite(*n);
-        else
-            ok = false;  // the game writes no other key
-        if (!ok) return key + " holds an unusable value";
-    }
-    for (const char* key : {settings::kNumberOfPieces, settings::kMargin, settings::kBackHelp,
-                            settings::kOutline, settings::kAdsActive, settings::kStarted,
-                            settings::kPuzzlePlace, settings::kPickedAd, settings::kStarCount})
-        if (!entries.count(key)) return std::string(key) + " is missing";
-    return std::nullopt;
-}
 
 // --- One sequence ---
 
@@ -289,8 +92,8 @@ class Sequence {
                          (o.splash ? " splash" : "");
         game_ = std::make_unique<shell::test::Game>(o);
         game_->allowLeftovers();  // checked after every step, with the seed
-        keyBaseline_ = static_cast<int>(game_->rt().keys().listenerCount());
-        game_->rt().addSystemHook([this](const eng::FrameEvent&) { trackPieces(); });
+        checks_.emplace(*game_, figures_);
+        game_->rt().addSystemHook([this](const eng::FrameEvent&) { checks_->everyFrame(); });
         plan_.puzzle = 1 + static_cast<int>(seed % 12);
         plan_.pieces = kGrids[(seed / 12) % 5];
         plan_.solve = (seed / 60) % 3 != 2;  // two blocks of sixty seeds in three solve their first plan
@@ -340,8 +143,9 @@ class Sequence {
             out.failure = "threw something that is no std::exception";
         }
         if (out.failure.empty()) {
-            if (auto f = check()) out.failure = *f;
+            if (auto f = checks_->afterStep()) out.failure = *f;
         }
+        followPlan();
         noteStepDone();
         out.ok = out.failure.empty();
         return out.ok;
@@ -391,9 +195,6 @@ class Sequence {
     scenes::TitleScene* titleScene() {
         return dynamic_cast<scenes::TitleScene*>(game_->app().registry().instance(shell::kTitleScene));
     }
-    shell::GameScene* currentModule() {
-        return dynamic_cast<shell::GameScene*>(game_->app().registry().instance(scene()));
-    }
     // The centre of a named object that shows, if there is one.
     std::optional<Point> shown(const std::string& name) {
         auto obj = game_->find(name);
@@ -425,11 +226,7 @@ class Sequence {
         note("drag " + at(a) + " to " + at(b) + " in " + std::to_string(steps));
         game_->drag(a.x, a.y, b.x, b.y, steps);
     }
-    static std::string at(Point p) {
-        char s[48];
-        std::snprintf(s, sizeof s, "(%.1f, %.1f)", p.x, p.y);
-        return s;
-    }
+    static std::string at(Point p) { return pointText(p.x, p.y); }
 
     // A content point as a fraction of the window, where the window shows it now.
     std::pair<double, double> fraction(Point p) {
@@ -764,7 +561,6 @@ class Sequence {
         } else {
             if (!game_->enter(shell::kTitleScene)) throw std::runtime_error("the title could not be entered");
         }
-        ++figures_.entries[shell::kTitleScene];
     }
 
     // Back to the title (the back key leaves a puzzle or the parents' screen), a quiet second, and the
@@ -787,176 +583,16 @@ class Sequence {
         if (rt().exitRequested()) return;
         if (scene() != shell::kTitleScene)
             throw std::runtime_error("the back key did not lead from " + scene() + " to the title");
-        shell::GameScene* m = currentModule();
-        int timers = 0, tweens = 0;
-        for (const shell::Leftover& l : m->scope().pending()) {
-            timers += l.kind == "timer";
-            tweens += l.kind == "tween";
-        }
-        if (static_cast<int>(rt().timers().size()) != timers)
-            throw std::runtime_error(std::to_string(rt().timers().size()) +
-                                     " timers pending on a quiet title, " + std::to_string(timers) +
-                                     " of them the title's");
-        if (static_cast<int>(rt().tweens().size()) != tweens)
-            throw std::runtime_error(std::to_string(rt().tweens().size()) +
-                                     " tweens running on a quiet title, " + std::to_string(tweens) +
-                                     " of them the title's");
+        if (auto f = checks_->quietTitle()) throw std::runtime_error(*f);
     }
 
-    // --- The checks ---
+    // --- The plan ---
 
-    std::optional<std::string> check() {
-        shell::test::Game& g = *game_;
-        if (auto a = g.alert(); a && a->title == shell::kErrorTitle)
-            return "the scene manager reported: " + a->message;
-        if (g.leftovers().size() > leftoversSeen_) return shell::describe(g.leftovers()[leftoversSeen_]);
-
-        // One change at a time; between changes only the current scene is loaded.
-        std::vector<std::string> loaded;
-        for (const std::string& name : shell::allSceneNames())
-            if (g.app().registry().isLoaded(name)) loaded.push_back(name);
-        if (loaded.size() > 2) return std::to_string(loaded.size()) + " scene modules loaded at once";
-        const std::string current = scene();
-        if (settled()) {
-            const bool onlyCurrent = current == shell::kMainScene
-                                         ? loaded.empty()
-                                         : loaded.size() == 1 && loaded.front() == current;
-            if (!onlyCurrent)
-                return "between changes, loaded: " + join(loaded) + " with '" + current + "' current";
-        }
-        trackEntries(current);
-
-        // The touch focus.
-        eng::Handle<eng::DisplayObject> focus = rt().touch().focus();
-        if (!focus.isNull() && !onStage(focus)) return "the touch focus rests on an object that is gone";
-
-        if (auto f = checkPuzzle()) return f;
-
-        // Nothing of a puzzle outside one.
-        bool puzzleLoaded = false;
-        for (const std::string& name : loaded)
-            puzzleLoaded = puzzleLoaded || shell::puzzleNumber(name).has_value();
-        const eng::ParticleLibrary& particles = *g.app().Particles;
-        if (!puzzleLoaded &&
-            (particles.emitterCount() || particles.particleTypeCount() || particles.liveParticles()))
-            return "particles outside a puzzle: " + std::to_string(particles.emitterCount()) + " emitters, " +
-                   std::to_string(particles.particleTypeCount()) + " types, " +
-                   std::to_string(particles.liveParticles()) + " particles";
-
-        if (settled() && current != shell::kMainScene) {
-            if (auto f = checkOnlyTheCurrentScene()) return f;
-        }
-        return checkSettingsFile();
-    }
-
-    static std::string join(const std::vector<std::string>& v) {
-        std::string s;
-        for (const auto& x : v) s += (s.empty() ? "" : ", ") + x;
-        return s.empty() ? "nothing" : s;
-    }
-
-    bool onStage(const eng::Handle<eng::DisplayObject>& obj) {
-        if (!obj.alive()) return false;
-        const eng::DisplayObject* stage = &rt().stage();
-        for (const eng::DisplayObject* o = obj.get(); o; o = o->parentGroup())
-            if (o == stage) return true;
-        return false;
-    }
-
-    void trackEntries(const std::string& current) {
-        if (current == lastScene_) return;
-        lastScene_ = current;
-        if (current == shell::kMainScene) return;
-        const auto k = shell::puzzleNumber(current);
-        ++figures_.entries[k ? "puzzle" : current];
-        if (!k) return;
-        atHome_.clear();
-        const int n = puzzleScene() ? puzzleScene()->state().setup.numberOfPieces : 0;
-        figures_.puzzleGrids.insert({*k, n});
-        if (*k == plan_.puzzle && n == plan_.pieces) plan_.reached = true;
-        visit_ = {*k, n};
-    }
-
-    // Every piece in the tray (or gliding back there), held, at its home or hidden.
-    std::optional<std::string> checkPuzzle() {
-        puzzle::PuzzleScene* scene = puzzleScene();
-        if (!scene || !settled() || !scene->scope().hasFrameListener(puzzle::kListenforback)) {
-            if (!scene && plan_.reached && visit_.first) newPlanAfterVisit();
-            return std::nullopt;
-        }
-        puzzle::test::ScenePeer peer{*scene};
-        const puzzle::PuzzleState& s = peer.state();
-        const long long frame = rt().frame();
-        int placed = 0, inHand = 0;
-        for (int k = 1; k <= peer.pieces(); ++k) {
-            const eng::Image& img = peer.image(k);
-            const std::string piece = "piece " + std::to_string(k) + " ";
-            if (s.play.piecePlaced[k]) {
-                ++placed;
-                const std::pair<double, double> here{img.x(), img.y()};
-                if (here != std::pair(s.setup.homeX[k], s.setup.homeY[k]))
-                    return piece + "is placed away from its home";
-                auto [it, fresh] = atHome_.emplace(k, here);
-                if (it->second != here) return piece + "moved after it was placed";
-                if (img.isVisible() == s.celebration.puzzleComplete)
-                    return piece + "shows wrongly for the celebration";
-                continue;
-            }
-            inHand += peer.piece(k).isFocus ? 1 : 0;
-            if (!peer.piece(k).picked) {
-                if (img.isVisible()) return piece + "is neither dealt nor placed but shows";
-                continue;
-            }
-            if (!img.isVisible()) return piece + "is dealt but hidden";
-            // In the tray, or on its way back there: at rest once it is left alone long enough.
-            const auto it = since_.find(k);
-            if (it != since_.end() && frame - it->second > kSettleFrames) {
-                const double traySize = s.setup.trayScale * s.setup.resolutionScale;
-                if (std::abs(img.x() - s.tray.trayX[k]) > 1 || std::abs(img.y() - s.tray.trayY[k]) > 1)
-                    return piece + "does not come to rest at its tray slot: " + at({img.x(), img.y()}) +
-                           " for " + at({s.tray.trayX[k], s.tray.trayY[k]});
-                if (std::abs(img.xScale() - traySize) > 1e-9)
-                    return piece + "rests in the tray at the wrong size";
-            }
-        }
-        if (s.play.placedCount != placed) return "the placed count is off";
-        if (inHand > 1) return std::to_string(inHand) + " pieces held at once";
-        if (s.play.handFree != (inHand == 0)) return "the free hand does not match the pieces held";
-        if (s.celebration.puzzleComplete != (placed == peer.pieces()))
-            return "the celebration does not match the board";
-        if (s.celebration.puzzleComplete) figures_.solvedGrids.insert(visit_);
-        return std::nullopt;
-    }
-
-    // Once a frame: the last frame on which each piece of the puzzle shown was held, dealt, given
-    // another slot or moved by a finger (a move that is no step of the glide back: 0, 1, 15 or 16 units
-    // an axis); from then on it must come to rest at its slot. A touch that picks a piece up and lets it
-    // go within one frame shows only so.
-    void trackPieces() {
-        puzzle::PuzzleScene* scene = puzzleScene();
-        if (!scene) {
-            pieces_.clear();
-            since_.clear();
-            return;
-        }
-        const puzzle::PuzzleState& s = scene->state();
-        const long long frame = rt().frame();
-        const auto glideStep = [](double d) {
-            d = std::abs(d);
-            return d == 0 || d == 1 || d == 15 || d == 16;
-        };
-        for (int k = 1; k <= s.setup.numberOfPieces; ++k) {
-            const eng::Image& img = *s.board.pieceImages[k].image;
-            const std::array<double, 5> now{s.tray.trayX[k], s.tray.trayY[k],
-                                            s.board.pieceImages[k].picked ? 1.0 : 0.0, img.x(), img.y()};
-            auto [it, fresh] = pieces_.emplace(k, now);
-            const std::array<double, 5>& was = it->second;
-            const bool sameSlot = was[0] == now[0] && was[1] == now[1] && was[2] == now[2];
-            if (fresh || !sameSlot || s.play.pieceHeld[k] || !glideStep(now[3] - was[3]) ||
-                !glideStep(now[4] - was[4]))
-                since_[k] = frame;
-            it->second = now;
-        }
+    // A plan is reached once its puzzle shows at its grid; once that visit is over, another is drawn.
+    void followPlan() {
+        const bool inPuzzle = puzzleScene() != nullptr;
+        if (inPuzzle && checks_->visit() == std::pair(plan_.puzzle, plan_.pieces)) plan_.reached = true;
+        if (plan_.reached && !inPuzzle) newPlanAfterVisit();
     }
 
     void newPlanAfterVisit() {
@@ -964,81 +600,18 @@ class Sequence {
         plan_.pieces = kGrids[static_cast<std::size_t>(upTo(4))];
         plan_.solve = chance(0.5);
         plan_.reached = false;
-        visit_ = {0, 0};
         note("next plan: puzzle " + std::to_string(plan_.puzzle) + " at " + std::to_string(plan_.pieces));
-    }
-
-    // Between changes: the frame and key listeners, touch listeners and playing sounds are the current
-    // scene's own.
-    std::optional<std::string> checkOnlyTheCurrentScene() {
-        shell::GameScene* module = currentModule();
-        if (!module) return "the current scene '" + scene() + "' has no module";
-        int frameListeners = 0, keyListeners = 0;
-        std::vector<std::string> sounds;
-        for (const shell::Leftover& l : module->scope().pending()) {
-            frameListeners += l.kind == "frame listener";
-            keyListeners += l.kind == "key listener";
-            if (l.kind == "sound") sounds.push_back(l.name);
-        }
-        if (static_cast<int>(rt().frameListeners().size()) != frameListeners)
-            return std::to_string(rt().frameListeners().size()) + " frame listeners registered, " +
-                   std::to_string(frameListeners) + " of them the current scene's";
-        if (static_cast<int>(rt().keys().listenerCount()) != keyListeners + keyBaseline_)
-            return std::to_string(rt().keys().listenerCount()) + " key listeners registered, " +
-                   std::to_string(keyListeners + keyBaseline_) + " expected";
-        eng::AudioService& audio = game_->app().audio();
-        for (int ch = 1; ch <= eng::AudioService::kChannelCount; ++ch) {
-            if (!audio.isPlaying(ch)) continue;
-            const std::string file = audio.channelFile(ch);
-            if (std::find(sounds.begin(), sounds.end(), file) == sounds.end())
-                return "'" + file + "' plays on channel " + std::to_string(ch) + ", not loaded by '" +
-                       scene() + "'";
-        }
-        // Touch listeners: only on the current scene's objects and the scene manager's blocker.
-        const eng::DisplayObject* screen = game_->scenewright().currScreen().get();
-        const eng::DisplayObject* blocker = game_->scenewright().touchBlocker().get();
-        std::string stray;
-        std::function<void(const eng::DisplayObject&, bool)> walk = [&](const eng::DisplayObject& o,
-                                                                        bool inside) {
-            inside = inside || &o == screen;
-            if (o.hasTouchListeners() && !inside && &o != blocker && stray.empty())
-                stray = o.name().empty() ? std::string("an object without a name") : "'" + o.name() + "'";
-            if (o.isDisplayGroup())
-                for (const auto& c : static_cast<const eng::Group&>(o).children()) walk(*c, inside);
-        };
-        walk(rt().stage(), false);
-        if (!stray.empty()) return stray + " listens to touches outside the current scene";
-        return std::nullopt;
-    }
-
-    std::optional<std::string> checkSettingsFile() {
-        const std::filesystem::path docs = game_->harness().documentsFolder();
-        for (const std::string& name : faults::namesIn(docs))
-            if (name != "settings.json" && name != "rating.data") return "the documents folder holds " + name;
-        const std::optional<std::string> text = faults::readBytes(docs / "settings.json");
-        if (!text) return "there is no settings file";
-        int dropped = 0;
-        const auto entries = eng::decodeBoxText(*text, dropped);
-        if (!entries || dropped) return "the settings file does not parse whole: " + text->substr(0, 200);
-        if (auto f = unusableSetting(*entries)) return "the settings file: " + *f;
-        return std::nullopt;
     }
 
     std::uint32_t seed_;
     eng::Random rng_;
     std::ostream* trace_;
+    Plan plan_;
+    Figures figures_;
+    std::optional<Checks> checks_;  // goes after the game, whose runtime calls it every frame
     std::unique_ptr<shell::test::Game> game_;
     std::string describeStart_;
     int windowW_ = 960, windowH_ = 640;
-    int keyBaseline_ = 0;
-    std::size_t leftoversSeen_ = 0;
-    Plan plan_;
-    std::pair<int, int> visit_{0, 0};
-    std::string lastScene_ = shell::kMainScene;
-    std::map<int, std::pair<double, double>> atHome_;
-    std::map<int, std::array<double, 5>> pieces_;
-    std::map<int, long long> since_;
-    Figures figures_;
     Digest digest_;
 };
 
@@ -1073,12 +646,6 @@ std::string Figures::summary() const {
     for (const auto& [k, v] : entries) s << " entries_" << k << "=" << v;
     s << " fingers_ignored=" << fingersIgnored << " exits=" << exits;
     return s.str();
-}
-
-void noteCurrentSeed(std::uint32_t seed) {
-    installCrashNotes();
-    currentSeed = seed;
-    seedNoted = true;
 }
 
 Outcome runSequence(std::uint32_t seed, std::ostream* trace) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The long form of the endurance run: 10,000 sequences (SEQUENCES=<n> for another number, FIRST_SEED=<n>
 # for other seeds), played by the sixteen shards of the endurance test side by side (JOBS=<n> at once,
-# default: every core). Prints each failing sequence with its replay command, then the figures of the
+# default: all sixteen). Prints each failing sequence with its replay command, then the figures of the
 # whole run: sequences, steps, frames, seconds, the scenes entered, the puzzles and grids entered and
 # solved. Exits non-zero when a sequence failed.
 #   long_run.sh <test_endurance binary>
@@ -9,7 +9,7 @@ set -uo pipefail
 binary=$1
 sequences=${SEQUENCES:-10000}
 first=${FIRST_SEED:-1}
-jobs=${JOBS:-$(nproc)}
+jobs=${JOBS:-16}
 shards=16
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
@@ -47,8 +47,8 @@ cat "$logs"/*.log | grep -h '^endurance: shard' | awk -v wall="$(echo "$ended - 
     END {
         printf "endurance, long form: %d shards, %d sequences, %d steps, %d frames (%.1f hours of play at 30 a second)\n",
                shards, sum["sequences"], sum["steps"], sum["frames"], sum["frames"] / 30 / 3600
-        printf "  %.0f s of processor time in the shards, %.0f s on the clock; failures: %d\n",
-               sum["seconds"], wall, sum["failures"]
+        printf "  %.0f s on the clock (the sequences took %.0f s together, side by side in the shards); failures: %d\n",
+               wall, sum["seconds"], sum["failures"]
         printf "  scene entries: title %d, parents'\'' screen %d, puzzles %d; puzzles and grids entered %d/60, solved to the celebration %d/60\n",
                sum["entries_title"], sum["entries_credits2"], sum["entries_puzzle"], ones(maps["entered_map"]), ones(maps["solved_map"])
         printf "  finger and mouse events the one-touch rule dropped: %d; sequences ended by YES on the exit dialog: %d\n",
