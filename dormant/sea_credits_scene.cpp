@@ -15,6 +15,8 @@ scenes::CreditsLayout seaCreditsLayout() {
     // No white strip: the website text stands on the sea, in white like the credits lines.
     l.whiteBanner = false;
     l.websiteColor = {1, 1, 1, 1};
+    l.moreAppsColor = {1, 1, 1, 1};
+    l.creditsColor = {1, 1, 1, 1};
     l.moreAppsY = 130;
     l.moreAppsNudged = true;
     l.moreArtAlpha = 1;

@@ -103,10 +103,12 @@ void CreditsScene::build() {
     o_.illustratedByText = t.newText(g, text(shell::keyIllustratedBy), kPrintBold, sizes.credits);
     o_.illustratedByText->setPosition(kCreditsX, l.illustratedByY);
     o_.illustratedByText->setAlpha(l.illustratedByAlpha);
+    o_.illustratedByText->setFillColor(l.creditsColor);
     o_.illustratedByText->setName("illustratedByText");
 
     o_.fullCreditsText = t.newText(g, text(fullCreditsKey()), kPrintBold, sizes.credits);
     o_.fullCreditsText->setPosition(kCreditsX, l.fullCreditsY);
+    o_.fullCreditsText->setFillColor(l.creditsColor);
     o_.fullCreditsText->setName("fullCreditsText");
 
     o_.textObject3 = t.newText(g, text(shell::keyMoreArt), kCoolvetica, sizes.moreArt);
@@ -132,10 +134,12 @@ void CreditsScene::build() {
 
     o_.producedByText = t.newText(g, text(shell::keyProducedBy), kPrintBold, sizes.credits);
     o_.producedByText->setPosition(kCreditsX, l.producedByY);
+    o_.producedByText->setFillColor(l.creditsColor);
     o_.producedByText->setName("producedByText");
 
     o_.moretolvern = t.newText(g, text(shell::keyMoreApps), kCoolvetica, sizes.moreApps);
     o_.moretolvern->setPosition(kMoreAppsX, l.moreAppsY + (l.moreAppsNudged ? nudge : 0));
+    o_.moretolvern->setFillColor(l.moreAppsColor);
     o_.moretolvern->setName("moretolvern");
 
     for (std::size_t k = 0; k < o_.tolvern.size(); ++k) {

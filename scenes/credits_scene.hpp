@@ -59,8 +59,11 @@ struct CreditsLayout {
     double backgroundW = 693, backgroundH = 360, backgroundLeft = -106.5, backgroundTop = -20;
     double moreBannerH = 41;
     bool whiteBanner = true;
-    // The website text stands on the white strip: dark, so that it reads there.
+    // The website text stands on the white strip, the more-apps text on the yellow banner and the
+    // credits lines on the light hills: dark, so that they read there.
     eng::Color websiteColor{0.15, 0.2, 0.45, 1.0};
+    eng::Color moreAppsColor{0.42, 0.24, 0.04, 1.0};
+    eng::Color creditsColor{0.15, 0.2, 0.45, 1.0};
     double moreAppsY = credits::kMoreAppsY;
     bool moreAppsNudged = false;  // the text nudge is added to moreAppsY
     double moreArtAlpha = 0;
