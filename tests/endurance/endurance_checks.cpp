@@ -45,7 +45,7 @@ std::optional<std::string> Checks::afterStep() {
     shell::test::Game& g = *game_;
     if (auto a = g.alert(); a && a->title == shell::kErrorTitle)
         return "the scene manager reported: " + a->message;
-    if (g.leftovers().size() > leftoversSeen_) return shell::describe(g.leftovers()[leftoversSeen_]);
+    if (!g.leftovers().empty()) return shell::describe(g.leftovers().front());
 
     // One change at a time; between changes only the current scene is loaded.
     std::vector<std::string> loaded;
@@ -108,9 +108,7 @@ void Checks::trackEntries(const std::string& current) {
 // Every piece in the tray (or gliding back there), held, at its home or hidden.
 std::optional<std::string> Checks::checkPuzzle() {
     puzzle::PuzzleScene* scene = puzzleScene();
-    if (!scene || !settled() || !scene->scope().hasFrameListener(puzzle::kListenforback)) {
-        return std::nullopt;
-    }
+    if (!scene || !settled() || !scene->scope().hasFrameListener(puzzle::kListenforback)) return std::nullopt;
     puzzle::test::ScenePeer peer{*scene};
     const puzzle::PuzzleState& s = peer.state();
     const long long frame = rt().frame();
@@ -250,11 +248,11 @@ std::optional<std::string> Checks::quietTitle() {
         tweens += l.kind == "tween";
     }
     if (static_cast<int>(rt().timers().size()) != timers)
-        return (std::to_string(rt().timers().size()) + " timers pending on a quiet title, " +
-                std::to_string(timers) + " of them the title's");
+        return std::to_string(rt().timers().size()) + " timers pending on a quiet title, " +
+               std::to_string(timers) + " of them the title's";
     if (static_cast<int>(rt().tweens().size()) != tweens)
-        return (std::to_string(rt().tweens().size()) + " tweens running on a quiet title, " +
-                std::to_string(tweens) + " of them the title's");
+        return std::to_string(rt().tweens().size()) + " tweens running on a quiet title, " +
+               std::to_string(tweens) + " of them the title's";
     return std::nullopt;
 }
 

@@ -49,7 +49,6 @@ class Checks {
     shell::test::Game* game_;
     Figures& figures_;
     int keyBaseline_ = 0;
-    std::size_t leftoversSeen_ = 0;
     std::string lastScene_ = shell::kMainScene;
     std::pair<int, int> visit_{0, 0};
     std::map<int, std::pair<double, double>> atHome_;  // placed pieces where they were placed
