@@ -34,7 +34,8 @@ struct Entry {
     int h;
 };
 
-// Every image with three resolutions (plain, @2x, @4x), content size in units.
+// Every image with three resolutions (plain, @2x, @4x), content size in units (the pony sheets: see
+// ponySheets()).
 std::vector<Entry> manifest() {
     std::vector<Entry> m = {
         {"splashscreen", ".jpg", 693, 360},
@@ -85,12 +86,18 @@ std::vector<Entry> manifest() {
         m.push_back({"puz" + std::to_string(k), ".jpg", 182, 138});
     }
     for (int n : {9, 12, 16, 20, 24}) m.push_back({std::to_string(n) + "outline", ".png", 388, 320});
-    for (const auto& p : sheets::ponyDescriptors)
-        m.push_back({"ponysprites/" + std::string(p.pony), ".png", 512, 512});
     for (int app : {1, 3, 5, 6, 7, 8}) m.push_back({"ad" + std::to_string(app) + "pic2", ".png", 105, 88});
     for (auto code : assetgen::languageCodes)
         for (int c : {1, 3})
             m.push_back({"ad" + std::to_string(c) + "-" + std::string(code), ".png", 365, 163});
+    return m;
+}
+
+// The pony sheets: plain and @2x only (a 4x display draws the @2x sheet).
+std::vector<Entry> ponySheets() {
+    std::vector<Entry> m;
+    for (const auto& p : sheets::ponyDescriptors)
+        m.push_back({"ponysprites/" + std::string(p.pony), ".png", 512, 512});
     return m;
 }
 
@@ -122,15 +129,22 @@ bool imageSize(const fs::path& p, int& w, int& h) {
 TEST(AssetFiles, EveryImageExistsAtEveryResolutionWithItsSize) {
     REQUIRE_ASSETS();
     int checked = 0;
-    for (const auto& e : manifest())
-        for (int k : {1, 2, 4}) {
-            const std::string file = e.name + (k == 1 ? "" : "@" + std::to_string(k) + "x") + e.ext;
-            int w = 0, h = 0;
-            ASSERT_TRUE(imageSize(assettest::assetDir() / file, w, h)) << file << " is missing or unreadable";
-            EXPECT_EQ(w, e.w * k) << file;
-            EXPECT_EQ(h, e.h * k) << file;
-            ++checked;
-        }
+    auto check = [&](const std::vector<Entry>& entries, std::initializer_list<int> factors) {
+        for (const auto& e : entries)
+            for (int k : factors) {
+                const std::string file = e.name + (k == 1 ? "" : "@" + std::to_string(k) + "x") + e.ext;
+                int w = 0, h = 0;
+                ASSERT_TRUE(imageSize(assettest::assetDir() / file, w, h))
+                    << file << " is missing or unreadable";
+                EXPECT_EQ(w, e.w * k) << file;
+                EXPECT_EQ(h, e.h * k) << file;
+                ++checked;
+            }
+    };
+    check(manifest(), {1, 2, 4});
+    check(ponySheets(), {1, 2});
+    for (const auto& e : ponySheets())
+        EXPECT_FALSE(fs::exists(assettest::assetDir() / (e.name + "@4x" + e.ext)));
     for (const auto& g : sheets::gridTables)
         for (int i = 1; i <= g.numberOfPieces; ++i) {
             const auto& f = *g.frame(i);
@@ -147,7 +161,8 @@ TEST(AssetFiles, EveryImageExistsAtEveryResolutionWithItsSize) {
             EXPECT_FALSE(fs::exists(assettest::assetDir() / sheets::maskFileName(g.numberOfPieces, i, "")));
         }
     EXPECT_FALSE(fs::exists(assettest::assetDir() / "ad1-pt-PT.png"));
-    EXPECT_EQ(checked, static_cast<int>(manifest().size()) * 3 + 162);
+    EXPECT_EQ(checked,
+              static_cast<int>(manifest().size()) * 3 + static_cast<int>(ponySheets().size()) * 2 + 162);
 }
 
 TEST(AssetFiles, PonyFramesHoldAPonyAndNothingLiesOutside) {

@@ -203,7 +203,10 @@ int generateAll(const GenerateOptions& o) {
         jobs.add([&, pd = &pony] {
             Surface s = ponySheet4x(*pd);
             const std::string base = "ponysprites/" + std::string(pd->pony);
-            const bool ok = writeTiers(dir, base, ".png", s);
+            // No @4x sheet: at 4 pixels a unit one would take 16 MB of texture and a third of a 4x
+            // puzzle's loading (five ponies: 80 MB), for ponies mostly drawn at half size or less, where
+            // the @2x sheet shows as much. The 4x surface still paints the puzzle pictures.
+            const bool ok = writeTiers(dir, base, ".png", s, false);
             std::lock_guard<std::mutex> g(lib.lock);
             lib.ponies.emplace(std::string(pd->pony), std::move(s));
             return ok;

@@ -203,14 +203,20 @@ bool writeJpeg(const std::filesystem::path& path, const Surface& s, int quality)
 }
 
 bool writeTiers(const std::filesystem::path& dir, const std::string& name, const std::string& ext,
-                const Surface& at4x) {
+                const Surface& at4x, bool with4x) {
     const bool jpg = ext == ".jpg";
     auto write = [&](const std::filesystem::path& p, const Surface& s) {
         return jpg ? writeJpeg(p, s, 92) : writePng(p, s);
     };
     Surface at2x = boxFilter(at4x, 2);
     Surface at1x = boxFilter(at4x, 4);
-    bool ok = write(dir / (name + "@4x" + ext), at4x);
+    bool ok = true;
+    if (with4x) {
+        ok = write(dir / (name + "@4x" + ext), at4x);
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(dir / (name + "@4x" + ext), ec);  // one an earlier build made
+    }
     ok = write(dir / (name + "@2x" + ext), at2x) && ok;
     ok = write(dir / (name + ext), at1x) && ok;
     return ok;

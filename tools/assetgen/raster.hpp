@@ -58,9 +58,10 @@ bool writeGreyAlphaPng(const std::filesystem::path& path, const Surface& s);
 // Baseline JPEG of the surface composited over white.
 bool writeJpeg(const std::filesystem::path& path, const Surface& s, int quality);
 
-// Writes name + ext, name@2x + ext and name@4x + ext from a surface drawn at 4 pixels a unit.
+// Writes name + ext, name@2x + ext and name@4x + ext from a surface drawn at 4 pixels a unit; without
+// `with4x` only the first two (a display of the 4x tier then draws the @2x file).
 bool writeTiers(const std::filesystem::path& dir, const std::string& name, const std::string& ext,
-                const Surface& at4x);
+                const Surface& at4x, bool with4x = true);
 
 // A decoded image: straight RGBA bytes, row by row.
 struct Rgba {
