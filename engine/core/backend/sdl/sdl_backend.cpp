@@ -107,6 +107,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
         return nullptr;
     }
     std::unique_ptr<SdlBackend> b(new SdlBackend());
+    // SDL's 2D renderer never tests depth: a GL context without a depth buffer saves one a window's size
+    // (5 MB at 1920 × 1280, twice that where the visual has 32 bits of depth).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // Until the renderer tells its own bound, the window is held to the one for renderers that state none.
     const int w = std::clamp(options.width, kMinWindowWidth, kFallbackMaxWindowPixels);
     const int h = std::clamp(options.height, kMinWindowHeight, kFallbackMaxWindowPixels);
