@@ -5,8 +5,10 @@
 // visit was left by the back key and its textures purged, as in play. Targets: median ≤ 120 ms at 4x,
 // ≤ 60 ms at 2x.
 //
-// The memory benchmark enters the same scene at 4x, draws it, and reads the process's private memory
-// (see private_memory.hpp). Target: ≤ 80 MB with the scene shown.
+// The memory benchmarks enter the same scene at 4x (and 2x), draw it, and read the process's private
+// memory (see private_memory.hpp) with the scene shown and back on the title. Target: ≤ 80 MB with the
+// 4x scene shown. The visits benchmark goes title → puzzle → title 50 times, through the twelve puzzles
+// in turn, and reads the memory on the title after each return: it must not grow.
 //
 // PUZZLE=<k> picks another puzzle than 11, the one with the most ponies.
 #include <benchmark/benchmark.h>
@@ -159,24 +161,24 @@ void enterPuzzle(benchmark::State& state, int pixelsPerUnit, bool software) {
     state.counters["max_ms"] = times.back();
 }
 
-void memoryShown(benchmark::State& state, bool software) {
-    Game game(1920, 1280, software);
+void memoryShown(benchmark::State& state, int pixelsPerUnit, bool software) {
+    Game game(480 * pixelsPerUnit, 320 * pixelsPerUnit, software);
     if (!game.ok()) {
         state.SkipWithError("no window");
         return;
     }
     state.SetLabel(game.rt().backend().name());
     const std::string scene = shell::puzzleSceneName(puzzleNumber());
-    const double title = privateMegabytes();
-    double shown = 0, trimmed = 0;
+    double shown = 0, trimmed = 0, title = 0;
     for (auto _ : state) {
         game.enter(scene);
         for (int i = 0; i < 30; ++i) game.rt().step();  // drawn, with the board in play
         shown = privateMegabytes();
-        // What of it is only kept by the allocator: freed blocks of the title it has not handed back.
+        // What of it is only kept by the allocator: freed blocks it has not handed back.
         malloc_trim(0);
         trimmed = privateMegabytes();
         game.leave();
+        title = privateMegabytes();  // the title again, the puzzle's textures purged
     }
     state.counters["title_MB"] = title;
     state.counters["shown_MB"] = shown;
@@ -199,18 +201,60 @@ void memoryShown(benchmark::State& state, bool software) {
         total += b;
     }
     std::sort(sorted.rbegin(), sorted.rend());
-    std::fprintf(stderr, "%s at 4 pixels a unit, textures drawn: %.1f MB\n", scene.c_str(), total / 1048576);
+    std::fprintf(stderr, "%s at %d pixels a unit, textures drawn: %.1f MB\n", scene.c_str(), pixelsPerUnit,
+                 total / 1048576);
     for (const auto& [b, file] : sorted) std::fprintf(stderr, "  %7.1f MB  %s\n", b / 1048576, file.c_str());
     game.leave();
+}
+
+// 50 visits title → puzzle → title, puzzles 1 to 12 in turn; the private memory on the title after each.
+void memoryOverVisits(benchmark::State& state, bool software) {
+    Game game(1920, 1280, software);
+    if (!game.ok()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    state.SetLabel(game.rt().backend().name());
+    std::vector<double> title;
+    double shownMax = 0;
+    for (auto _ : state) {
+        for (int visit = 0; visit < 50; ++visit) {
+            const std::string scene = shell::puzzleSceneName(visit % shell::kPuzzleCount + 1);
+            game.enter(scene);
+            if (game.current() != scene) {
+                state.SkipWithError("the puzzle did not open");
+                return;
+            }
+            for (int i = 0; i < 30; ++i) game.rt().step();
+            shownMax = std::max(shownMax, privateMegabytes());
+            game.leave();
+            title.push_back(privateMegabytes());
+        }
+    }
+    // From the second return on: the first visit may settle what stays for the run (the GL driver's
+    // shader programs, the fonts' glyph caches).
+    state.counters["title_after_2_MB"] = title[1];
+    state.counters["title_after_50_MB"] = title.back();
+    state.counters["growth_MB"] = title.back() - title[1];
+    state.counters["title_max_MB"] = *std::max_element(title.begin(), title.end());
+    state.counters["shown_max_MB"] = shownMax;
 }
 
 }  // namespace
 
 // Memory first, while the process holds nothing else; for a figure of its own run it alone
 // (--benchmark_filter=PuzzleMemory/24pieces/tier4x$).
-BENCHMARK_CAPTURE(memoryShown, tier4x, false)->Name("PuzzleMemory/24pieces/tier4x")->Iterations(1);
-BENCHMARK_CAPTURE(memoryShown, tier4xSoftware, true)
+BENCHMARK_CAPTURE(memoryShown, tier4x, 4, false)->Name("PuzzleMemory/24pieces/tier4x")->Iterations(1);
+BENCHMARK_CAPTURE(memoryShown, tier4xSoftware, 4, true)
     ->Name("PuzzleMemory/24pieces/tier4x/software")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(memoryShown, tier2x, 2, false)->Name("PuzzleMemory/24pieces/tier2x")->Iterations(1);
+BENCHMARK_CAPTURE(memoryShown, tier2xSoftware, 2, true)
+    ->Name("PuzzleMemory/24pieces/tier2x/software")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(memoryOverVisits, tier4x, false)->Name("PuzzleMemory/visits/tier4x")->Iterations(1);
+BENCHMARK_CAPTURE(memoryOverVisits, tier4xSoftware, true)
+    ->Name("PuzzleMemory/visits/tier4x/software")
     ->Iterations(1);
 BENCHMARK_CAPTURE(enterPuzzle, tier4x, 4, false)
     ->Name("PuzzleEntry/24pieces/tier4x")
