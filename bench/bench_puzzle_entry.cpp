@@ -63,6 +63,20 @@ void collectTextures(const eng::DisplayObject& obj, std::map<std::string, double
         for (const auto& child : g->children()) collectTextures(*child, bytes, seen);
 }
 
+// Those textures on standard error, largest first, with their sum.
+void printTextures(const std::map<std::string, double>& bytes, const std::string& what, int pixelsPerUnit) {
+    std::vector<std::pair<double, std::string>> sorted;
+    double total = 0;
+    for (const auto& [file, b] : bytes) {
+        sorted.push_back({b, file});
+        total += b;
+    }
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::fprintf(stderr, "%s at %d pixels a unit, textures drawn: %.1f MB\n", what.c_str(), pixelsPerUnit,
+                 total / 1048576);
+    for (const auto& [b, file] : sorted) std::fprintf(stderr, "  %7.1f MB  %s\n", b / 1048576, file.c_str());
+}
+
 // The game at a window size: start-up without the splash, every scene registered, on the title.
 class Game {
   public:
@@ -169,6 +183,13 @@ void memoryShown(benchmark::State& state, int pixelsPerUnit, bool software) {
     }
     state.SetLabel(game.rt().backend().name());
     const std::string scene = shell::puzzleSceneName(puzzleNumber());
+    for (int i = 0; i < 30; ++i) game.rt().step();  // the title drawn
+    {
+        std::map<std::string, double> bytes;
+        std::set<const eng::Texture*> seen;
+        collectTextures(game.rt().stage(), bytes, seen);
+        printTextures(bytes, "the title", pixelsPerUnit);
+    }
     double shown = 0, trimmed = 0, title = 0;
     for (auto _ : state) {
         game.enter(scene);
@@ -194,16 +215,7 @@ void memoryShown(benchmark::State& state, int pixelsPerUnit, bool software) {
             sheet && seen.insert(sheet->texture().get()).second)
             bytes[sheet->texture()->path()] +=
                 4.0 * sheet->texture()->pixelWidth() * sheet->texture()->pixelHeight();
-    std::vector<std::pair<double, std::string>> sorted;
-    double total = 0;
-    for (const auto& [file, b] : bytes) {
-        sorted.push_back({b, file});
-        total += b;
-    }
-    std::sort(sorted.rbegin(), sorted.rend());
-    std::fprintf(stderr, "%s at %d pixels a unit, textures drawn: %.1f MB\n", scene.c_str(), pixelsPerUnit,
-                 total / 1048576);
-    for (const auto& [b, file] : sorted) std::fprintf(stderr, "  %7.1f MB  %s\n", b / 1048576, file.c_str());
+    printTextures(bytes, scene, pixelsPerUnit);
     game.leave();
 }
 
