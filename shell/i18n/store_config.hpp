@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace shell {
 
@@ -103,16 +104,29 @@ constexpr StoreFlags storeFlagsFor(StoreFlavour flavour) {
     return f;
 }
 
+// Every flavour with its name, in the order of the enumeration.
+inline constexpr std::array<std::pair<StoreFlavour, std::string_view>, 7> kStoreFlavourNames = {{
+    {StoreFlavour::googleapp, "googleapp"},
+    {StoreFlavour::appleapp, "appleapp"},
+    {StoreFlavour::amazonapp, "amazonapp"},
+    {StoreFlavour::nookapp, "nookapp"},
+    {StoreFlavour::samsungapp, "samsungapp"},
+    {StoreFlavour::windowsapp, "windowsapp"},
+    {StoreFlavour::otherapp, "otherapp"},
+}};
+
 // "googleapp" -> StoreFlavour::googleapp, and so on; absent for any other name.
 constexpr std::optional<StoreFlavour> storeFlavourFromName(std::string_view name) {
-    if (name == "googleapp") return StoreFlavour::googleapp;
-    if (name == "appleapp") return StoreFlavour::appleapp;
-    if (name == "amazonapp") return StoreFlavour::amazonapp;
-    if (name == "nookapp") return StoreFlavour::nookapp;
-    if (name == "samsungapp") return StoreFlavour::samsungapp;
-    if (name == "windowsapp") return StoreFlavour::windowsapp;
-    if (name == "otherapp") return StoreFlavour::otherapp;
+    for (const auto& [flavour, flavourName] : kStoreFlavourNames)
+        if (name == flavourName) return flavour;
     return std::nullopt;
+}
+
+// StoreFlavour::googleapp -> "googleapp", and so on.
+constexpr std::string_view storeFlavourName(StoreFlavour flavour) {
+    for (const auto& [f, name] : kStoreFlavourNames)
+        if (f == flavour) return name;
+    return {};
 }
 
 // The flavour this build was configured for (googleapp when the configured name is unknown).

@@ -79,7 +79,7 @@ TEST(SeaCreditsLayout, TheSeaAndEveryChangedPlaceInEachFlavourAndLanguage) {
         {StoreFlavour::otherapp, "pt", 22, 85, 154, false, false},
     };
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(std::string(flavourName(c.flavour)) + " " + c.language);
+        SCOPED_TRACE(std::string(shell::storeFlavourName(c.flavour)) + " " + c.language);
         Visit v(c.flavour, c.language);
         ASSERT_TRUE(v.entered);
         ASSERT_EQ(v.game.app().language(), c.language);
@@ -163,7 +163,7 @@ TEST(SeaCreditsLinks, RateOpensTheOtherAppsPageAndMoreArtTheIllustratorInEveryFl
         {StoreFlavour::otherapp, std::nullopt, std::nullopt},
     };
     for (const LinkCase& c : cases) {
-        SCOPED_TRACE(flavourName(c.flavour));
+        SCOPED_TRACE(shell::storeFlavourName(c.flavour));
         Visit v(c.flavour);
         ASSERT_TRUE(v.entered);
         const auto& o = v.o();
@@ -254,7 +254,8 @@ enum class Way { backControl, backKey };
 TEST(SeaCreditsLeaving, BackControlAndBackKeyStopTheSeaAndTheSoundAndLeaveAtOnce) {
     for (StoreFlavour flavour : {StoreFlavour::googleapp, StoreFlavour::nookapp, StoreFlavour::otherapp}) {
         for (Way way : {Way::backControl, Way::backKey}) {
-            SCOPED_TRACE(std::string(flavourName(flavour)) + (way == Way::backControl ? " control" : " key"));
+            SCOPED_TRACE(std::string(shell::storeFlavourName(flavour)) +
+                         (way == Way::backControl ? " control" : " key"));
             Visit v(flavour);
             ASSERT_TRUE(v.entered);
             v.game.runMs(1000);  // into a half of the swell

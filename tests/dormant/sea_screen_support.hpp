@@ -40,26 +40,6 @@ inline GameOptions options(StoreFlavour flavour = StoreFlavour::googleapp, std::
     return o;
 }
 
-inline const char* flavourName(StoreFlavour f) {
-    switch (f) {
-        case StoreFlavour::googleapp:
-            return "googleapp";
-        case StoreFlavour::appleapp:
-            return "appleapp";
-        case StoreFlavour::amazonapp:
-            return "amazonapp";
-        case StoreFlavour::nookapp:
-            return "nookapp";
-        case StoreFlavour::samsungapp:
-            return "samsungapp";
-        case StoreFlavour::windowsapp:
-            return "windowsapp";
-        case StoreFlavour::otherapp:
-            return "otherapp";
-    }
-    return "?";
-}
-
 inline bool takesTouches(const eng::Handle<eng::DisplayObject>& obj) {
     return obj && obj->hasTouchListeners() && obj->effectivelyVisible() && obj->effectiveAlpha() > 0;
 }

@@ -107,8 +107,8 @@ TEST(SeaTitleLayout, EveryDifferenceFromTheTitleOverFlavourLanguageAndLaunchCoun
         {OceanLoop::perVisit, StoreFlavour::amazonapp, "de", 1, true, "ad3"},
     };
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(std::string(sceneOf(c.loop)) + " " + flavourName(c.flavour) + " " + c.language +
-                     " pickedad " + std::to_string(c.pickedad) + (c.ads ? " banner" : ""));
+        SCOPED_TRACE(std::string(sceneOf(c.loop)) + " " + std::string(shell::storeFlavourName(c.flavour)) +
+                     " " + c.language + " pickedad " + std::to_string(c.pickedad) + (c.ads ? " banner" : ""));
         SeaTitle t(c.loop, options(c.flavour, c.language));
         t.game.settings().set(shell::settings::kPickedAd, c.pickedad);
         t.game.settings().set(shell::settings::kAdsActive, c.ads);
@@ -244,8 +244,8 @@ TEST(SeaTitlePromotion, TheHoldOpensTheSeaTitlesPagePerFlavour) {
     };
     for (OceanLoop loop : {OceanLoop::perLaunch, OceanLoop::perVisit}) {
         for (const PromotionCase& c : cases) {
-            SCOPED_TRACE(std::string(sceneOf(loop)) + " " + flavourName(c.flavour) + " pickedad " +
-                         std::to_string(c.pickedad));
+            SCOPED_TRACE(std::string(sceneOf(loop)) + " " + std::string(shell::storeFlavourName(c.flavour)) +
+                         " pickedad " + std::to_string(c.pickedad));
             SeaTitle t(loop, options(c.flavour));
             t.game.settings().set(shell::settings::kPickedAd, c.pickedad);
             ASSERT_TRUE(t.enter());

@@ -37,15 +37,6 @@ using TP = eng::TouchPhase;
 constexpr std::array<const char*, 17> kLanguages = {"en", "es",      "fr",      "it", "ru", "ja",
                                                     "ko", "zh-Hant", "zh-Hans", "de", "sv", "nb",
                                                     "fi", "da",      "pt",      "ar", "nl"};
-constexpr std::array<std::pair<shell::StoreFlavour, const char*>, 7> kFlavours = {{
-    {shell::StoreFlavour::googleapp, "googleapp"},
-    {shell::StoreFlavour::appleapp, "appleapp"},
-    {shell::StoreFlavour::amazonapp, "amazonapp"},
-    {shell::StoreFlavour::nookapp, "nookapp"},
-    {shell::StoreFlavour::samsungapp, "samsungapp"},
-    {shell::StoreFlavour::windowsapp, "windowsapp"},
-    {shell::StoreFlavour::otherapp, "otherapp"},
-}};
 // The content area a random touch falls in: the 480 × 320 area and some of the margins around it.
 constexpr double kLeft = -60, kRight = 540, kTop = -40, kBottom = 360;
 
@@ -84,11 +75,11 @@ class Sequence {
         windowW_ = o.width, windowH_ = o.height;
         if (rng_.random() < 0.3) o.language = kLanguages[static_cast<std::size_t>(rng_.random(0, 16))];
         const auto& flavour =
-            kFlavours[rng_.random() < 0.15 ? static_cast<std::size_t>(rng_.random(0, 6)) : 0];
+            shell::kStoreFlavourNames[rng_.random() < 0.15 ? static_cast<std::size_t>(rng_.random(0, 6)) : 0];
         o.flavour = flavour.first;
         o.splash = rng_.random() < 0.1;
         describeStart_ = std::to_string(o.width) + "x" + std::to_string(o.height) + " " +
-                         o.language.value_or("(no locale)") + " " + flavour.second +
+                         o.language.value_or("(no locale)") + " " + std::string(flavour.second) +
                          (o.splash ? " splash" : "");
         game_ = std::make_unique<shell::test::Game>(o);
         game_->allowLeftovers();  // checked after every step, with the seed

@@ -102,26 +102,6 @@ std::string textOf(const eng::Handle<eng::DisplayObject>& obj) {
     return text ? text->text() : std::string();
 }
 
-const char* flavourName(StoreFlavour f) {
-    switch (f) {
-        case StoreFlavour::googleapp:
-            return "googleapp";
-        case StoreFlavour::appleapp:
-            return "appleapp";
-        case StoreFlavour::amazonapp:
-            return "amazonapp";
-        case StoreFlavour::nookapp:
-            return "nookapp";
-        case StoreFlavour::samsungapp:
-            return "samsungapp";
-        case StoreFlavour::windowsapp:
-            return "windowsapp";
-        case StoreFlavour::otherapp:
-            return "otherapp";
-    }
-    return "?";
-}
-
 // --- Layout ---
 
 struct LayoutCase {
@@ -155,7 +135,7 @@ TEST(CreditsLayout, EveryFlavourAndLanguagePlacesSizesAndArmsItsObjects) {
         {StoreFlavour::otherapp, "nb", 22, 26, 22, 22, 85, 154, false, false},
     };
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(std::string(flavourName(c.flavour)) + " " + c.language);
+        SCOPED_TRACE(std::string(shell::storeFlavourName(c.flavour)) + " " + c.language);
         Visit v(c.flavour, c.language);
         ASSERT_TRUE(v.entered);
         ASSERT_EQ(v.game.app().language(), c.language);
@@ -292,7 +272,7 @@ TEST(CreditsLinks, EachControlOpensItsPageInEveryFlavour) {
         {StoreFlavour::nookapp, std::nullopt, std::nullopt},
     };
     for (const LinkCase& c : cases) {
-        SCOPED_TRACE(flavourName(c.flavour));
+        SCOPED_TRACE(shell::storeFlavourName(c.flavour));
         Visit v(c.flavour);
         ASSERT_TRUE(v.entered);
         const auto& o = v.o();
@@ -472,7 +452,8 @@ enum class Way { arrow, backKey };
 TEST(CreditsLeaving, ArrowAndBackKeyLeaveOnceWithNothingListeningAndTheTitle200MsLater) {
     for (StoreFlavour flavour : {StoreFlavour::googleapp, StoreFlavour::nookapp, StoreFlavour::otherapp}) {
         for (Way way : {Way::arrow, Way::backKey}) {
-            SCOPED_TRACE(std::string(flavourName(flavour)) + (way == Way::arrow ? " arrow" : " back key"));
+            SCOPED_TRACE(std::string(shell::storeFlavourName(flavour)) +
+                         (way == Way::arrow ? " arrow" : " back key"));
             Visit v(flavour);
             ASSERT_TRUE(v.entered);
             const auto back = v.o().back;
