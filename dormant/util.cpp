@@ -25,8 +25,9 @@ bool whitespaceOnly(std::string_view s) {
     return true;
 }
 
-// A number, or a text that reads as a whole number in decimal or hexadecimal form, blanks around it
-// allowed; nothing for anything else, and for what is not finite.
+// A number, or a text that reads whole as one number (std::strtod: decimal with a fraction or an
+// exponent, " 12.5 ", "1e1", or hexadecimal, "0x10"), blanks around it allowed; nothing for anything
+// else, and for what is not finite.
 std::optional<double> readNumber(const shell::Value& v) {
     if (const double* d = std::get_if<double>(&v)) {
         if (std::isfinite(*d)) return *d;

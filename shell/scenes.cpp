@@ -12,8 +12,8 @@
 namespace shell {
 
 void registerScenes(App& app) {
-    // Each scene library adds its registration here as it is built; until then a change to one of
-    // its names is reported by the scene manager.
+    // Every scene of the game, live and dormant, under its name. A change to a name that is not
+    // registered here is reported by the scene manager.
     app.registry().add(kTitleScene, [&app] { return std::make_unique<scenes::TitleScene>(app); });
     puzzle::registerPuzzleScenes(app);
     app.registry().add(kCreditsScene, [&app] { return std::make_unique<scenes::CreditsScene>(app); });

@@ -4,7 +4,7 @@
 
 namespace shell {
 
-// Registers every scene module of the game that exists, under the names of shell/scene_names.hpp.
+// Registers every scene module of the game, under the names of shell/scene_names.hpp.
 void registerScenes(App& app);
 
 }  // namespace shell

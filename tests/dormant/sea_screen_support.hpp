@@ -20,7 +20,8 @@ using shell::StoreFlavour;
 using shell::test::Game;
 using shell::test::GameOptions;
 
-// Until the title screen is part of the game, a plain one stands in for it.
+// A plain title screen, registered only for a game that has no title scene (one made without the
+// game's scenes); otherwise the real title is used.
 class StubTitle : public shell::GameScene {
   public:
     explicit StubTitle(shell::App& app) : GameScene(app, shell::kTitleScene) {}

@@ -1,6 +1,7 @@
 #pragma once
-// What the puzzle tests share: a game with a stand-in title scene until the title is built, entering a
-// puzzle with a number of pieces set, leaving it by the back key, and the puzzle scene that is loaded.
+// What the puzzle tests share: a game whose title is an empty stand-in when it has no title scene of its
+// own, entering a puzzle with a number of pieces set, leaving it by the back key, and the puzzle scene
+// that is loaded.
 #include <memory>
 #include <string>
 
@@ -11,7 +12,8 @@
 
 namespace puzzle::test {
 
-// An empty title screen, for a game that has none registered yet.
+// An empty title screen, registered only for a game that has no title scene (one made without the
+// game's scenes); otherwise the real title is used.
 class StandInTitle : public shell::GameScene {
   public:
     explicit StandInTitle(shell::App& app) : GameScene(app, shell::kTitleScene) {}

@@ -172,8 +172,10 @@ TEST(TitleBuild, LayoutOverBannerFlavourAndLanguage) {
     }
 }
 
-// The six texts of the settings panel: the Part's places for a few languages, and in every language a
-// line that reads from left to right (states left of their labels in Arabic).
+// The six texts of the settings panel's label strip (y 211): for a few languages, the x place and font
+// size each language gives the pieces count, its label and the labels and states of the help picture
+// and the outline (the count and its label by their left edge, the others by their centre); and in
+// every language a line that reads from left to right (states left of their labels in Arabic).
 TEST(TitleBuild, SettingsPanelTextsByLanguage) {
     struct Case {
         const char* language;
