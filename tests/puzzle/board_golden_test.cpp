@@ -12,18 +12,17 @@ namespace {
 using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
 using puzzle::test::ScenePeer;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 
 TEST(BoardGolden, FreshlyDealtTwentyFourPieceBoard) {
-    Game game(withStandInTitle());
+    Game game;
     ASSERT_NE(enterPuzzle(game, 3, 24), nullptr);
     EXPECT_TRUE(eng::test::matchesGolden(game.harness(), "board-puzzle3-24-dealt"));
     EXPECT_TRUE(leaveByBackKey(game));
 }
 
 TEST(BoardGolden, FinishedPuzzle) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 11, 24);
     ASSERT_NE(scene, nullptr);
     ScenePeer{*scene}.snapAll();
@@ -35,7 +34,7 @@ TEST(BoardGolden, FinishedPuzzle) {
 // Half the pieces of a 24-piece board dragged home through the dispatcher, one more on its way back
 // from a miss, once the fairy dust has gone.
 TEST(BoardGolden, HalfSolvedTwentyFourPieceBoard) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 8, 24);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};

@@ -21,7 +21,6 @@ namespace {
 using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
 using puzzle::test::ScenePeer;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 
 constexpr int kGrids[] = {9, 12, 16, 20, 24};
@@ -66,7 +65,7 @@ class FirstFrameStacking : public testing::TestWithParam<StackCase> {};
 
 TEST_P(FirstFrameStacking, FollowsTheBuildOrderWithTheButtonsAdoptedOnTop) {
     const StackCase c = GetParam();
-    Game game(withStandInTitle());
+    Game game;
     game.settings().set(shell::settings::kBackHelp, c.backHelp);
     game.settings().set(shell::settings::kOutline, c.outline);
     puzzle::PuzzleScene* scene = enterPuzzle(game, c.puzzle, c.pieces);
@@ -135,7 +134,7 @@ TEST(BoardBuild, MasksAndAnchorsFollowTheTablesAtBothTiers) {
         shell::test::GameOptions o;
         o.width = width;
         o.height = height;
-        Game game(withStandInTitle(o));
+        Game game(o);
         puzzle::PuzzleScene* scene = enterPuzzle(game, 2, 12);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -167,7 +166,7 @@ TEST_P(FirstDeal, FillsEverySlotWithADistinctPieceAndHidesTheRestAtTheOrigin) {
     for (std::uint32_t seed : {1u, 2u, 3u}) {
         shell::test::GameOptions o;
         o.seed = seed;
-        Game game(withStandInTitle(o));
+        Game game(o);
         puzzle::PuzzleScene* scene = enterPuzzle(game, 5, n);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -206,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, FirstDeal, testing::ValuesIn(kGrids));
 
 // Every waiting piece is as likely as any other to be dealt first (slot 1), over many deals.
 TEST(TrayDeal, DealsEveryWaitingPieceAlike) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 1, 24);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -238,7 +237,7 @@ TEST(TrayDeal, DealsEveryWaitingPieceAlike) {
 TEST(TrayRefill, TakesTheFirstWaitingPieceFromARandomStartCyclically) {
     for (int n : {16, 20, 24}) {
         SCOPED_TRACE(n);
-        Game game(withStandInTitle());
+        Game game;
         puzzle::PuzzleScene* scene = enterPuzzle(game, 3, n);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -291,7 +290,7 @@ TEST(TrayRefill, TakesTheFirstWaitingPieceFromARandomStartCyclically) {
 TEST(TrayRefill, NeverActsWithNineOrTwelvePieces) {
     for (int n : {9, 12}) {
         SCOPED_TRACE(n);
-        Game game(withStandInTitle());
+        Game game;
         puzzle::PuzzleScene* scene = enterPuzzle(game, 4, n);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -308,7 +307,7 @@ TEST(TrayRefill, NeverActsWithNineOrTwelvePieces) {
 
 // A refill whose start falls on picked pieces up to N goes on with piece 1.
 TEST(TrayRefill, GoesOnWithPieceOneAfterTheLast) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 6, 16);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -350,7 +349,7 @@ TEST(PieceAnimation, GrowsInFourFramesAndShrinksBackToTraySize) {
             shell::test::GameOptions o;
             o.width = width;
             o.height = height;
-            Game game(withStandInTitle(o));
+            Game game(o);
             puzzle::PuzzleScene* scene = enterPuzzle(game, 7, c.pieces);
             ASSERT_NE(scene, nullptr);
             ScenePeer peer{*scene};
@@ -390,7 +389,7 @@ TEST(PieceAnimation, GlidesBackToItsSlotInWholeSteps) {
         {1, {}},
         {0.5, {}},
     };
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 8, 12);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -421,7 +420,7 @@ TEST(PieceAnimation, GlidesBackToItsSlotInWholeSteps) {
 
 // Both axes at once: each comes to rest on its own.
 TEST(PieceAnimation, EachAxisComesToRestOnItsOwn) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 8, 12);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -441,7 +440,7 @@ TEST(PieceAnimation, EachAxisComesToRestOnItsOwn) {
 // A piece dropped while still growing shrinks from there; a placed piece is never animated; with nine
 // pieces only pieces 1 to 9 are visited; a hidden waiting piece stays at the origin.
 TEST(PieceAnimation, LeavesPlacedAndWaitingPiecesAlone) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 9, 16);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};

@@ -22,14 +22,13 @@ using puzzle::test::leaveByBackKey;
 using puzzle::test::loadedPuzzle;
 using puzzle::test::ScenePeer;
 using puzzle::test::timesPlayed;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 
 class Completion : public testing::TestWithParam<int> {};
 
 TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     const int k = GetParam();
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, k, 9);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -172,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Puzzles, Completion, testing::Range(1, 13),
 // pony lands on -400 and its blue pony on 1000, exactly.
 TEST(PonyWalk, StopsAtItsLimitOrWithinOneStepPastIt) {
     for (int k : {1, 11}) {
-        Game game(withStandInTitle());
+        Game game;
         puzzle::PuzzleScene* scene = enterPuzzle(game, k, 9);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -192,7 +191,7 @@ TEST(PonyWalk, StopsAtItsLimitOrWithinOneStepPastIt) {
 // A new star ends its first frame at -20 plus its speed, falls by its speed every frame, hidden or
 // not, and turns by a thousand degrees per unit of speed over 20 s, then no more.
 TEST(FallingStars, FallAndTurnAtTheirOwnSpeed) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 4, 9);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -221,7 +220,7 @@ TEST(FallingStars, FallAndTurnAtTheirOwnSpeed) {
 
 // The board is built afresh at every entry: a finished puzzle left and entered again is unsolved.
 TEST(Completion, IsNotKeptFromOneEntryToTheNext) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 10, 9);
     ASSERT_NE(scene, nullptr);
     ScenePeer{*scene}.snapAll();

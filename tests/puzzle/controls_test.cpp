@@ -24,7 +24,6 @@ using puzzle::test::timesPlayed;
 using puzzle::test::topTouchable;
 using puzzle::test::touchPointOf;
 using puzzle::test::trayPiece;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 using TP = eng::TouchPhase;
 
@@ -112,7 +111,7 @@ TEST(BackButton, PressFollowsTheFingerAndActsOnAReleaseInsideItsBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Game game(withStandInTitle());
+        Game game;
         puzzle::PuzzleScene* scene = enterPuzzle(game, 8, 9);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -138,7 +137,7 @@ TEST(BackButton, PressFollowsTheFingerAndActsOnAReleaseInsideItsBox) {
 // The arrow leaves 200 ms after a release inside; a second tap and the back key in the wait reach no
 // listener: one change, one release of the sounds.
 TEST(BackButton, LeavesOnceAfterTwoHundredMilliseconds) {
-    Game game(withStandInTitle());
+    Game game;
     ASSERT_NE(enterPuzzle(game, 1, 9), nullptr);
     game.clearRecords();
     game.tap(443, 295);
@@ -201,7 +200,7 @@ TEST(Randomize, DealsOnlyUnplacedPiecesWhileMoreThanTwelveAreLeft) {
     for (const Case& c :
          {Case{24, 0, true}, Case{24, 11, true}, Case{16, 3, true}, Case{20, 5, true}, Case{24, 12, false}}) {
         SCOPED_TRACE(std::to_string(c.placed) + " of " + std::to_string(c.pieces) + " placed");
-        Game game(withStandInTitle());
+        Game game;
         puzzle::PuzzleScene* scene = enterPuzzle(game, 9, c.pieces);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -247,11 +246,11 @@ TEST(Randomize, DealsOnlyUnplacedPiecesWhileMoreThanTwelveAreLeft) {
     }
 }
 
-// With 9 or 12 pieces the button is transparent from the start and takes no touch; with 13 unplaced a
-// reshuffle leaves exactly one out, each of them as often over many deals.
+// With 9 or 12 pieces the button is transparent from the start and takes no touch: a tap on it
+// neither sounds nor deals.
 TEST(Randomize, IsOutOfReachWithNineOrTwelvePieces) {
     for (int n : {9, 12}) {
-        Game game(withStandInTitle());
+        Game game;
         puzzle::PuzzleScene* scene = enterPuzzle(game, 10, n);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -277,7 +276,7 @@ TEST(Randomize, PressFollowsTheFingerInItsBox) {
                           Case{43, 322.5, true, 1.0}, Case{61.1, 306, false, 1.0},
                           Case{24.9, 306, false, 1.0}, Case{43, 289.4, false, 1.0}}) {
         SCOPED_TRACE(testing::Message() << "released at " << c.x << ", " << c.y);
-        Game game(withStandInTitle());
+        Game game;
         puzzle::PuzzleScene* scene = enterPuzzle(game, 11, 16);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -304,7 +303,7 @@ TEST(Randomize, APressOverATrayPieceDoesNotLiftIt) {
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         shell::test::GameOptions o;
         o.seed = seed;
-        Game game(withStandInTitle(o));
+        Game game(o);
         puzzle::PuzzleScene* scene = enterPuzzle(game, 12, 24);
         ASSERT_NE(scene, nullptr);
         ScenePeer peer{*scene};
@@ -333,7 +332,7 @@ TEST(Randomize, APressOverATrayPieceDoesNotLiftIt) {
 // Once the fade has begun the button does nothing: a press during the 400 ms fade neither sounds nor
 // deals nor shows the button again, and it stays at opacity 0. A cancelled press restores the button.
 TEST(Randomize, StaysFadedOnceItsFadeHasBegunAndACancelledPressLeavesItIdle) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 1, 16);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};

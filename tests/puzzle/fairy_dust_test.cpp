@@ -13,7 +13,6 @@ namespace {
 using puzzle::PuzzleScene;
 using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 
 // Runs `frames` frames: the scene's frame listener updates the particle library once in each.
@@ -22,7 +21,7 @@ void updateParticles(Game& game, int frames) {
 }
 
 TEST(FairyDust, IsParkedIdleAndSendsTenStarsFromWhereItStandsAtEachStart) {
-    Game game(withStandInTitle());
+    Game game;
     for (int visit = 1; visit <= 2; ++visit) {
         SCOPED_TRACE(visit);
         PuzzleScene* scene = enterPuzzle(game, visit == 1 ? 7 : 12, 24);

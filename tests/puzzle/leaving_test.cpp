@@ -20,7 +20,6 @@ using puzzle::test::enterPuzzle;
 using puzzle::test::ScenePeer;
 using puzzle::test::touchPointOf;
 using puzzle::test::trayPiece;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 using TP = eng::TouchPhase;
 
@@ -71,7 +70,7 @@ class Leaving : public testing::TestWithParam<Way> {};
 
 TEST_P(Leaving, LeavesNothingBehindAndTheTitleTakesTouches) {
     const Way w = GetParam();
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, w.puzzle, w.pieces);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -202,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A release on the arrow and the back key together: whichever comes first leaves, one change follows.
 TEST(Leaving, TwoTriggersLeaveOnce) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 12, 9);
     ASSERT_NE(scene, nullptr);
     game.clearRecords();

@@ -25,7 +25,6 @@ using puzzle::test::ScenePeer;
 using puzzle::test::timesPlayed;
 using puzzle::test::touchPointOf;
 using puzzle::test::trayPiece;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 using TP = eng::TouchPhase;
 
@@ -43,7 +42,7 @@ class WholePuzzle : public testing::TestWithParam<int> {};
 // come at the snaps their grid gives; the last snap starts the celebration.
 TEST_P(WholePuzzle, IsSolvedPieceByPieceThroughTheDispatcher) {
     const int n = GetParam();
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, n / 2, n);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -119,7 +118,7 @@ TEST(SnapTest, IsStrictlyInsideTheMarginOnBothAxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "margin " << c.margin << ", released " << c.dx << ", " << c.dy);
-        Game game(withStandInTitle());
+        Game game;
         game.settings().set(shell::settings::kMargin, c.margin);
         puzzle::PuzzleScene* scene = enterPuzzle(game, 2, 12);
         ASSERT_NE(scene, nullptr);
@@ -143,7 +142,7 @@ TEST(SnapTest, IsStrictlyInsideTheMarginOnBothAxes) {
 // Neighbouring home boxes overlap where two rows lie 40 apart: a piece dropped nearer another's home
 // but within its own margin snaps to its own; one dropped in another's box only misses.
 TEST(SnapTest, TakesOnlyThePiecesOwnHome) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 6, 16);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -168,7 +167,7 @@ TEST(SnapTest, TakesOnlyThePiecesOwnHome) {
 // A miss: the return sound, then the piece shrinks to tray size and glides back to within a unit of
 // its slot, at the steps of the animation.
 TEST(PieceDrop, AMissGlidesBackToItsSlot) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 3, 20);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -197,7 +196,7 @@ TEST(PieceDrop, AMissGlidesBackToItsSlot) {
 // A tap picks up and lets go at once: the pick-up and the return sound, the piece stays in its slot and
 // shrinks back if it had begun to grow. A tap in the tray never snaps.
 TEST(PieceDrop, ATapInTheTrayPicksUpAndReturns) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 4, 9);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -222,7 +221,7 @@ TEST(PieceDrop, ATapInTheTrayPicksUpAndReturns) {
 // A cancelled drag (the window lost the touch) is a miss without a sound: it frees the hand and the
 // focus, runs no snap even inside the home box, and the piece shrinks and glides back to its slot.
 TEST(PieceDrop, ACancelledDragGoesBackToItsSlot) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 5, 12);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
@@ -259,7 +258,7 @@ TEST(PieceDrop, ACancelledDragGoesBackToItsSlot) {
 // move over it, keeping the offset of that moment (no jump); sliding on over other pieces changes
 // nothing. A touch that begins on the back arrow and slides onto a piece picks up nothing.
 TEST(PieceDrag, ASlideOntoAPiecePicksItUpWithoutAJump) {
-    Game game(withStandInTitle());
+    Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, 7, 12);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};

@@ -13,7 +13,6 @@ namespace {
 using puzzle::PuzzleScene;
 using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 
 constexpr int kYellowuni = 1, kBluewings = 4, kPinkpony = 5, kPinkwings = 6;
@@ -34,7 +33,7 @@ TEST(Ponies, SpritesMeasureTheirUntrimmedBoxAtTheirScale) {
         {6, kBluewings, 62.5, 60.75},  // scale 0.25, facing right
         {4, kYellowuni, 125, 121.5},   // scale 0.5, facing right
     };
-    Game game(withStandInTitle());
+    Game game;
     for (const Case& c : cases) {
         SCOPED_TRACE("puzzle " + std::to_string(c.puzzle));
         PuzzleScene* scene = enterPuzzle(game, c.puzzle);
@@ -54,7 +53,7 @@ TEST(Ponies, SpritesMeasureTheirUntrimmedBoxAtTheirScale) {
 
 // Made, a sprite shows frame 1 and stands still; played, it walks through frames 1 to 4 every 750 ms.
 TEST(Ponies, TheWalkSequenceIsFourFramesIn750Ms) {
-    Game game(withStandInTitle());
+    Game game;
     PuzzleScene* scene = enterPuzzle(game, 4);
     ASSERT_NE(scene, nullptr);
     eng::Handle<eng::Sprite> pinkpony = sprite(*scene, kPinkpony);
@@ -84,7 +83,7 @@ TEST(WingSwing, WingedPoniesRockInStepOnOneChain) {
     const Case cases[] = {{5, 7, 0}, {6, 0, 5}, {9, 7, 5}, {10, -6, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE("puzzle " + std::to_string(c.puzzle));
-        Game game(withStandInTitle());
+        Game game;
         PuzzleScene* scene = enterPuzzle(game, c.puzzle);
         ASSERT_NE(scene, nullptr);
         const std::size_t winged = (c.pinkwings != 0) + (c.bluewings != 0);
@@ -134,7 +133,7 @@ TEST(WingSwing, WingedPoniesRockInStepOnOneChain) {
 }
 
 TEST(WingSwing, APuzzleWithoutWingedPoniesTurnsNothing) {
-    Game game(withStandInTitle());
+    Game game;
     for (int k : {1, 2, 3, 4, 7, 8, 11, 12}) {
         SCOPED_TRACE(k);
         PuzzleScene* scene = enterPuzzle(game, k);

@@ -15,7 +15,6 @@ using puzzle::PuzzleScene;
 using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
 using puzzle::test::loadedPuzzle;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 
 constexpr int kGrids[] = {9, 12, 16, 20, 24};
@@ -33,7 +32,7 @@ std::vector<std::string> bottomChildren(const eng::Group& g, std::size_t count) 
 }
 
 TEST(PuzzleScene, EntersShowingItsBackdropAndFrameAndLeavesForTheTitleByTheBackKey) {
-    Game game(withStandInTitle());
+    Game game;
     PuzzleScene* scene = enterPuzzle(game, 3);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->puzzleNumber(), 3);
@@ -63,7 +62,7 @@ TEST(PuzzleScene, EntersShowingItsBackdropAndFrameAndLeavesForTheTitleByTheBackK
 // Every puzzle at every grid: the entry's ponies made hidden in roster order at their places, scales
 // and facings, the decoration of its picture, and the grid's lists, counters and tray scale.
 TEST(PuzzleScene, EveryPuzzleAtEveryGridStartsFromItsEntryAndTheSettings) {
-    Game game(withStandInTitle());
+    Game game;
     for (int k = 1; k <= 12; ++k) {
         for (int n : kGrids) {
             SCOPED_TRACE("puzzle " + std::to_string(k) + ", " + std::to_string(n) + " pieces");
@@ -152,7 +151,7 @@ TEST(PuzzleScene, EveryPuzzleAtEveryGridStartsFromItsEntryAndTheSettings) {
 }
 
 TEST(PuzzleScene, LoadsItsFiveSoundsInOrderAndReadsTheSettingsWithoutWritingThem) {
-    Game game(withStandInTitle());
+    Game game;
     game.settings().set(shell::settings::kBackHelp, false);
     game.settings().set(shell::settings::kOutline, false);
     game.settings().set(shell::settings::kMargin, 25);
@@ -200,7 +199,7 @@ TEST(PuzzleScene, SettingsItCannotUseReadAsTheirDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        Game game(withStandInTitle());
+        Game game;
         game.settings().set(c.key, c.stored);
         ASSERT_TRUE(game.enter("puzzle1"));
         const puzzle::SetupState& s = loadedPuzzle(game, "puzzle1")->state().setup;
@@ -216,7 +215,7 @@ TEST(PuzzleScene, SettingsItCannotUseReadAsTheirDefaults) {
 // Every entry, into the same puzzle or another, builds the scene anew: new sprites, the flags of that
 // entry alone, the grid set now, and the particle names free again after each leave.
 TEST(PuzzleScene, EachEntryBuildsEverythingAfresh) {
-    Game game(withStandInTitle());
+    Game game;
     PuzzleScene* first = enterPuzzle(game, 8, 12);
     ASSERT_NE(first, nullptr);
     const eng::Handle<eng::Sprite> yellowuni = first->state().ponies.ponySprites[1];
@@ -253,7 +252,7 @@ TEST(PuzzleScene, EachEntryBuildsEverythingAfresh) {
 
 // Leaving releases what the set-up loaded: the five sounds and the sheets of the shown ponies.
 TEST(PuzzleScene, LeavingReleasesTheSoundsAndThePonySheets) {
-    Game game(withStandInTitle());
+    Game game;
     PuzzleScene* scene = enterPuzzle(game, 11, 9);
     ASSERT_NE(scene, nullptr);
     const puzzle::PuzzleState& st = scene->state();

@@ -19,7 +19,6 @@ using puzzle::test::enterPuzzle;
 using puzzle::test::ScenePeer;
 using puzzle::test::touchPointOf;
 using puzzle::test::trayPiece;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 using TP = eng::TouchPhase;
 
@@ -34,7 +33,7 @@ TEST_P(RandomTouches, KeepEveryPieceInItsPlaceAndLeaveNothingBehind) {
     const RunCase run = GetParam();
     shell::test::GameOptions options;
     options.seed = run.seed;
-    Game game(withStandInTitle(options));
+    Game game(options);
     eng::Random rng(run.seed);
     const int puzzleNumber = static_cast<int>(rng.random(1, 12));
     auto uniform = [&](double a, double b) { return a + (b - a) * rng.random(); };

@@ -14,7 +14,6 @@ namespace {
 using puzzle::PuzzleScene;
 using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
-using puzzle::test::withStandInTitle;
 using shell::test::Game;
 using shell::test::GameOptions;
 
@@ -22,7 +21,7 @@ Game gameAt(int width, int height) {
     GameOptions o;
     o.width = width;
     o.height = height;
-    return Game(withStandInTitle(o));
+    return Game(o);
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
