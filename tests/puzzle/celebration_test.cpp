@@ -1,6 +1,7 @@
 // The completion of each of the twelve puzzles: the finished scene with its ponies and decoration,
 // the applause, the wing swing, the ponies walking off and where they stop, the falling stars and their
-// cap, and a tap on a star that bursts the puzzle's splats with a pop.
+// cap, and a touch on a star that bursts the puzzle's splats with a pop. The puzzles whose ponies
+// overlap or fly have their staging written out here, and the splats their burst.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,21 @@ using puzzle::test::loadedPuzzle;
 using puzzle::test::ScenePeer;
 using puzzle::test::timesPlayed;
 using shell::test::Game;
+using TP = eng::TouchPhase;
+
+// A star on the board (below y 40) that no later star covers at its centre, where a touch reaches it
+// first; 0 while there is none. Later stars lie above earlier ones.
+int uncoveredStar(const puzzle::CelebrationState& c) {
+    for (int i = 1; i <= c.fallingStars.count(); ++i) {
+        const eng::Image& star = *c.fallingStars[i];
+        if (star.y() <= 40 || !star.isVisible()) continue;
+        bool covered = false;
+        for (int j = i + 1; j <= c.fallingStars.count(); ++j)
+            covered = covered || c.fallingStars[j]->hitTestContent(star.x(), star.y());
+        if (!covered) return i;
+    }
+    return 0;
+}
 
 class Completion : public testing::TestWithParam<int> {};
 
@@ -102,28 +118,28 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     game.runFrames(33);
     for (const auto& p : entry.shownPonies()) EXPECT_NEAR(sprite(p).rotation(), p.swingDegrees / 2, 1e-6);
 
-    // A tap on a star that is on the board pops it: hidden, the splat emitter there and on top until
-    // the next frame raises the stars, one pop, splats in the puzzle's number.
-    ASSERT_TRUE(game.runUntil(
-        [&] {
-            for (int i = 1; i <= s.celebration.fallingStars.count(); ++i)
-                if (s.celebration.fallingStars[i]->y() > 40) return true;
-            return false;
-        },
-        600));
-    int star = 1;
-    while (s.celebration.fallingStars[star]->y() <= 40) ++star;
+    // A finger coming down on a star that is on the board pops it at once, before it lifts: hidden,
+    // the splat emitter there and on top until the next frame raises the stars, one pop, splats in the
+    // puzzle's number. Sliding off and lifting elsewhere pops nothing more.
+    int star = 0;
+    ASSERT_TRUE(game.runUntil([&] { return (star = uncoveredStar(s.celebration)) != 0; }, 600));
     eng::Image& tapped = *s.celebration.fallingStars[star];
     const double tx = tapped.x(), ty = tapped.y();
     game.clearRecords();
-    game.tap(tx, ty);
-    EXPECT_FALSE(tapped.isVisible());
+    game.touch(TP::Began, tx, ty);
+    game.runFrames(1);
+    EXPECT_FALSE(tapped.isVisible()) << "star " << star << " did not pop as the finger touched it";
     EXPECT_EQ(timesPlayed(game, "pop.wav"), 1);
     EXPECT_DOUBLE_EQ(s.board.splatEmitter->x(), tx);
     EXPECT_DOUBLE_EQ(s.board.splatEmitter->y(), ty);
     EXPECT_EQ(game.app().Particles->particleCount(puzzle::kSplatEmitter),
               static_cast<std::size_t>(k <= 2 ? 3 : 6));
     EXPECT_EQ(s.board.splatEmitter->indexInParent() + 1, s.celebration.fallingStars[1]->indexInParent());
+    game.touch(TP::Moved, 120, 160);
+    game.runFrames(1);
+    game.touch(TP::Ended, 120, 160);
+    game.runFrames(1);
+    EXPECT_EQ(timesPlayed(game, "pop.wav"), 1);
     // The popped star takes no more taps; it falls on.
     game.clearRecords();
     game.tap(tx, tapped.y());
@@ -150,6 +166,12 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     }
     EXPECT_EQ(s.celebration.fallingStars.count(), 20);
     EXPECT_EQ(s.celebration.nextStar, 21);
+    // Each star has turned its own way, and over twenty of them both ways come up.
+    int clockwise = 0, anticlockwise = 0;
+    for (int i = 1; i <= 20; ++i)
+        (s.celebration.fallingStars[i]->rotation() > 0 ? clockwise : anticlockwise)++;
+    EXPECT_GT(clockwise, 0);
+    EXPECT_GT(anticlockwise, 0);
     std::vector<double> rested;
     for (const auto& p : entry.shownPonies()) rested.push_back(sprite(p).x());
     eng::Random before = game.app().random();
@@ -234,6 +256,120 @@ TEST(Completion, IsNotKeptFromOneEntryToTheNext) {
     EXPECT_EQ(peer.state().celebration.fallingStars.count(), 0);
     EXPECT_FALSE(peer.state().board.finishedPicture->isVisible());
     for (int i = 1; i <= 9; ++i) EXPECT_TRUE(peer.image(i).isVisible());
+    EXPECT_TRUE(leaveByBackKey(game));
+}
+
+// Where the ponies of a finished puzzle overlap or fly, what the picture must show: who stands in
+// front of whom, who walks and how far in a second (30 frames; + to the right, 0 for a still pony).
+TEST(Staging, OverlappingAndWingedPoniesStandAndWalkAsTheirPuzzleShowsThem) {
+    struct Pony {
+        const char* name;
+        double walkedInASecond;
+    };
+    struct Case {
+        int puzzle;
+        std::vector<Pony> bottomToTop;
+    };
+    const std::vector<Case> cases = {
+        {4, {{"yellowuni", 12}, {"pinkpony", 0}, {"purplepony", -12}}},
+        {6, {{"bluewings", 6}, {"purplepony", -12}, {"yellowpony", 12}}},
+        {8, {{"bluebow", 0}, {"yellowuni", 12}}},
+        {10, {{"bluewings", -6}, {"pinkwings", 6}}},
+        {11, {{"bluepony", 15}, {"yellowpony", 9}, {"bluebow", -6}, {"purpleuni", 12}, {"pinkpony", -15}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("puzzle " + std::to_string(c.puzzle));
+        Game game;
+        puzzle::PuzzleScene* scene = enterPuzzle(game, c.puzzle, 9);
+        ASSERT_NE(scene, nullptr);
+        ScenePeer peer{*scene};
+        const auto& sprites = peer.state().ponies.ponySprites;
+        int shown = 0;
+        for (int i = 1; i <= puzzle::kRosterSize; ++i) shown += sprites[i] ? 1 : 0;
+        EXPECT_EQ(shown, static_cast<int>(c.bottomToTop.size()));
+        peer.snapAll();
+        ASSERT_TRUE(peer.state().celebration.puzzleComplete);
+        std::vector<eng::Sprite*> ponies;
+        for (const Pony& p : c.bottomToTop) {
+            const sheets::PonyDescriptor* d = sheets::ponyDescriptor(std::string_view(p.name));
+            ASSERT_NE(d, nullptr) << p.name;
+            ASSERT_TRUE(sprites[d->index]) << p.name << " is not shown";
+            ponies.push_back(sprites[d->index].get());
+        }
+        std::vector<double> startX;
+        for (std::size_t i = 0; i < ponies.size(); ++i) {
+            SCOPED_TRACE(c.bottomToTop[i].name);
+            EXPECT_TRUE(ponies[i]->isVisible());
+            EXPECT_EQ(ponies[i]->isPlaying(), c.bottomToTop[i].walkedInASecond != 0);
+            if (i > 0) {
+                EXPECT_GT(ponies[i]->indexInParent(), ponies[i - 1]->indexInParent())
+                    << "not in front of " << c.bottomToTop[i - 1].name;
+            }
+            startX.push_back(ponies[i]->x());
+        }
+        game.runFrames(30);
+        for (std::size_t i = 0; i < ponies.size(); ++i)
+            EXPECT_NEAR(ponies[i]->x() - startX[i], c.bottomToTop[i].walkedInASecond, 1e-9)
+                << c.bottomToTop[i].name;
+        EXPECT_TRUE(leaveByBackKey(game));
+    }
+}
+
+// The splats: "E3" waits idle at (348, 254) through the play and the completion. A star's pop sends
+// the puzzle's splats all at once from the touch point, out in every direction at 70 a second at the
+// emitter's scale 0.45 and slowing, sinking a little; none follow until the next pop.
+TEST(Splats, WaitIdleAndBurstOutwardFromThePop) {
+    Game game;
+    puzzle::PuzzleScene* scene = enterPuzzle(game, 7, 9);
+    ASSERT_NE(scene, nullptr);
+    ScenePeer peer{*scene};
+    puzzle::PuzzleState& s = peer.state();
+    eng::ParticleLibrary& particles = *game.app().Particles;
+    const eng::Handle<eng::EmitterObject>& splat = s.board.splatEmitter;
+    ASSERT_TRUE(splat);
+    EXPECT_EQ(particles.getEmitter(puzzle::kSplatEmitter).get(), splat.get());
+    EXPECT_DOUBLE_EQ(splat->x(), 348);
+    EXPECT_DOUBLE_EQ(splat->y(), 254);
+    game.runFrames(30);
+    peer.snapAll();
+    game.runFrames(30);
+    EXPECT_EQ(particles.particleCount(puzzle::kSplatEmitter), 0u);
+    EXPECT_DOUBLE_EQ(splat->x(), 348);
+    EXPECT_DOUBLE_EQ(splat->y(), 254);
+
+    int star = 0;
+    ASSERT_TRUE(game.runUntil([&] { return (star = uncoveredStar(s.celebration)) != 0; }, 600));
+    const double tx = s.celebration.fallingStars[star]->x(), ty = s.celebration.fallingStars[star]->y();
+    game.touch(TP::Began, tx, ty);
+    game.runFrames(1);
+    game.touch(TP::Ended, tx, ty);
+    ASSERT_EQ(particles.particleCount(puzzle::kSplatEmitter), 6u);
+    game.runFrames(29);
+    // A second on: each has flown about 25 units out from the point, slower now, and sunk about 6;
+    // they lie 15 to 35 units from it around it, where a clump would lie within a few units.
+    const auto& flying = particles.world().findEmitter(puzzle::kSplatEmitter)->particles;
+    ASSERT_EQ(flying.size(), 6u);
+    double cx = 0, cy = 0;
+    for (const auto& p : flying) {
+        cx += p.x / 6;
+        cy += p.y / 6;
+        const double d = std::hypot(p.x - tx, p.y - ty);
+        EXPECT_GT(d, 15.0);
+        EXPECT_LT(d, 35.0);
+        EXPECT_GT(p.speed, 0.0);
+        EXPECT_LT(p.speed, 70 * 0.45);
+        EXPECT_GT(p.fallSpeed, 0.0);
+    }
+    EXPECT_NEAR(cx, tx, 15);
+    EXPECT_NEAR(cy, ty, 15);
+    // They fade out after their first second; none follow, and the emitter stays at the pop until the
+    // next one.
+    game.runFrames(200);
+    EXPECT_EQ(particles.particleCount(puzzle::kSplatEmitter), 0u);
+    game.runFrames(60);
+    EXPECT_EQ(particles.particleCount(puzzle::kSplatEmitter), 0u);
+    EXPECT_DOUBLE_EQ(splat->x(), tx);
+    EXPECT_DOUBLE_EQ(splat->y(), ty);
     EXPECT_TRUE(leaveByBackKey(game));
 }
 
