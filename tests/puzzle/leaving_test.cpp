@@ -1,7 +1,8 @@
-// Leaving a puzzle by the back arrow and by the back key: in play, in the middle of a drag or of a
-// press, during the celebration with and without winged ponies. Afterwards nothing of the scene
-// listens, plays or emits, the wing swing has stopped where a winged pony rocked, no touch focus is
-// left behind, and the title takes touches.
+// Leaving a puzzle by the back arrow and by the back key: in play, in the middle of a drag, of a
+// press or of the randomize button's fade, during the celebration with and without winged ponies.
+// Afterwards nothing of the scene listens, plays or emits, the wing swing has stopped where a winged
+// pony rocked (only a finished puzzle with a winged pony stops every tween), no touch focus is left
+// behind, and the title takes touches.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,7 +57,7 @@ void expectLeft(Game& game, puzzle::PuzzleScene& scene, ScenePeer& peer) {
 }
 
 enum class Trigger { Arrow, BackKey };
-enum class During { Play, Drag, RandomizePress, Celebration };
+enum class During { Play, Drag, RandomizePress, RandomizeFade, Celebration };
 
 struct Way {
     const char* what;
@@ -106,6 +107,8 @@ TEST_P(Leaving, LeavesNothingBehindAndTheTitleTakesTouches) {
         game.runFrames(2);
         ASSERT_TRUE(s.board.randomizeActive);
         holding = true;
+    } else if (w.during == During::RandomizeFade) {
+        while (!s.play.randomizeFaded) ASSERT_TRUE(dragPieceHome(game, peer, trayPiece(peer), 2));
     }
     std::vector<double> ponyX, ponyRotation;
     for (int i = 1; i <= puzzle::kRosterSize; ++i) {
@@ -123,10 +126,12 @@ TEST_P(Leaving, LeavesNothingBehindAndTheTitleTakesTouches) {
     }
     expectLeft(game, *scene, peer);
     game.clearRecords();
-    if (s.celebration.puzzleComplete && winged) {
-        EXPECT_TRUE(std::holds_alternative<int>(scene->trans()));
+    const bool cancelsAllTweens = s.celebration.puzzleComplete && winged;
+    EXPECT_EQ(std::holds_alternative<int>(scene->trans()), cancelsAllTweens);
+    if (cancelsAllTweens) {
         EXPECT_GE(std::get<int>(scene->trans()), 1);
     }
+    const double randomizeAlpha = s.board.randomizeButton->alpha();
     for (int i = 1; i <= puzzle::kRosterSize; ++i)
         if (s.ponies.ponySprites[i]) ponyRotation.push_back(s.ponies.ponySprites[i]->rotation());
     const int stars = s.celebration.fallingStars.count();
@@ -164,6 +169,10 @@ TEST_P(Leaving, LeavesNothingBehindAndTheTitleTakesTouches) {
     if (w.during == During::RandomizePress) {
         EXPECT_DOUBLE_EQ(s.board.randomizeButton->alpha(), 0.5);
     }
+    if (w.during == During::RandomizeFade) {
+        EXPECT_LT(s.board.randomizeButton->alpha(), randomizeAlpha)
+            << "the fade was stopped: only a finished puzzle with a winged pony stops every tween";
+    }
     EXPECT_TRUE(game.soundsPlayed().empty());
 
     // The crossfade; the touch still held goes nowhere and ends; then the title takes a tap.
@@ -191,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Way{"BackKeyInPlay", 7, 9, Trigger::BackKey, During::Play},
                     Way{"BackKeyMidDrag", 4, 16, Trigger::BackKey, During::Drag},
                     Way{"BackKeyMidRandomizePress", 6, 20, Trigger::BackKey, During::RandomizePress},
+                    Way{"BackKeyMidFadeWithWingsUnfinished", 6, 16, Trigger::BackKey, During::RandomizeFade},
                     Way{"ArrowCelebratingWithoutWings", 2, 9, Trigger::Arrow, During::Celebration},
                     Way{"BackKeyCelebratingWithoutWings", 11, 12, Trigger::BackKey, During::Celebration},
                     Way{"ArrowCelebratingWithWings", 5, 9, Trigger::Arrow, During::Celebration},
