@@ -1,6 +1,6 @@
 // Playing a puzzle through the touch dispatcher: whole puzzles solved piece by piece with the refill
-// and the randomize fade at their counts, the snap test, the miss and its glide back, taps, cancelled
-// drags, and what a touch that slides onto a piece picks up.
+// and the randomize fade at their counts, the snap test, the miss and its glide back, taps, lifts over
+// a piece never picked up, cancelled drags, and what a touch that slides onto a piece picks up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +216,44 @@ TEST(PieceDrop, ATapInTheTrayPicksUpAndReturns) {
     game.runFrames(5);
     EXPECT_DOUBLE_EQ(peer.image(k).xScale(), 0.2 * 0.5);
     EXPECT_TRUE(leaveByBackKey(game));
+}
+
+// A finger lifted over a tray piece it never picked up: begun where nothing takes the touch, the lift
+// reaches the piece, whose drop sends it back with the return sound; begun on the back arrow, the arrow
+// keeps the touch and the piece hears nothing. Either way the piece stays in its slot, not held.
+TEST(PieceDrop, ALiftOverAPieceNeverPickedUp) {
+    struct Case {
+        const char* what;
+        double x, y;  // where the touch begins
+        std::vector<std::string> sounds;
+    };
+    const std::vector<Case> cases = {
+        {"begun on the empty board", 250, 100, {"return1.wav"}},
+        {"begun on the back arrow", 443, 295, {"button.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        puzzle::PuzzleScene* scene = enterPuzzle(game, 2, 12);
+        ASSERT_NE(scene, nullptr);
+        ScenePeer peer{*scene};
+        const puzzle::PuzzleState& s = peer.state();
+        const int k = trayPiece(peer);
+        const auto p = touchPointOf(peer, k);
+        ASSERT_TRUE(p);
+        const double x = peer.image(k).x(), y = peer.image(k).y();
+        game.clearRecords();
+        game.touch(TP::Began, c.x, c.y);
+        game.runFrames(1);
+        game.touch(TP::Ended, p->x, p->y);
+        game.runFrames(1);
+        EXPECT_EQ(game.soundsPlayed(), c.sounds);
+        EXPECT_FALSE(s.play.pieceHeld[k]);
+        EXPECT_TRUE(s.play.handFree);
+        EXPECT_FALSE(game.rt().touch().focus());
+        EXPECT_EQ(std::tuple(peer.image(k).x(), peer.image(k).y()), std::tuple(x, y));
+        EXPECT_TRUE(leaveByBackKey(game));
+    }
 }
 
 // A cancelled drag (the window lost the touch) is a miss without a sound: it frees the hand and the
