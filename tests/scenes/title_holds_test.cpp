@@ -14,13 +14,27 @@ using eng::TouchPhase;
 using scenes::test::TitleGame;
 
 constexpr double kParentsX = 407, kParentsY = 278;  // with the banner
-// Outside the parents' button's unscaled box (half width 77.5) but still on its picture (drawn at 1.1).
-constexpr double kOffTheBoxX = kParentsX + 80;
+// Outside the parents' button's unscaled box (half width 77.5) but still on its picture (drawn at 1.1),
+// on its left: on the right the box reaches past the screen's edge at 480, where no finger can be.
+constexpr double kOffTheBoxX = kParentsX - 80;
 
 struct Titled {
     Titled() { EXPECT_TRUE(t.enterTitle()); }
     TitleGame t;
 };
+
+// The title while it is current and not leaving; null, with a failure, once the parents' gate has
+// opened, so that a test stops there instead of reading a title that is gone.
+scenes::TitleScene* stillOnTitle(TitleGame& t) {
+    if (t.game.changing() || t.game.currentScene() != "title" || !t.title()) {
+        if (t.game.changing())
+            ADD_FAILURE() << "the title is leaving: the gate opened";
+        else
+            ADD_FAILURE() << "the title is gone, " << t.game.currentScene() << " is current: the gate opened";
+        return nullptr;
+    }
+    return t.title();
+}
 
 // The press is counted in its own frame: after the frame of the press and 99 more the count is 100.
 TEST(ParentsGate, OpensOnTheHundredAndFirstFrameNotTheHundredth) {
@@ -65,15 +79,18 @@ TEST(ParentsGate, DisarmedBySlidingOffAndByAnyEndOfTheTouch) {
         TitleGame& t = s.t;
         t.touch(TouchPhase::Began, kParentsX, kParentsY, 99);
         for (const auto& [phase, x] : c.after) t.touch(phase, x, kParentsY);
-        EXPECT_FALSE(t.title()->parentsHoldActive());
-        EXPECT_EQ(t.title()->parentsHoldFrames(), 0);
+        scenes::TitleScene* title = stillOnTitle(t);
+        ASSERT_NE(title, nullptr);
+        EXPECT_FALSE(title->parentsHoldActive());
+        EXPECT_EQ(title->parentsHoldFrames(), 0);
         t.game.runMs(400);
+        ASSERT_NE(stillOnTitle(t), nullptr);
         EXPECT_EQ(t.find("parentsHint")->alpha(), 0);
         const bool fingerBackOnButton = c.after.size() == 2;
         EXPECT_EQ(t.find("parentsButton")->alpha(), fingerBackOnButton ? 0.5 : 1);
         EXPECT_EQ(t.find("parentsLabel")->alpha(), fingerBackOnButton ? 0.5 : 1);
         t.game.runFrames(200);
-        EXPECT_FALSE(t.game.changing());
+        ASSERT_NE(stillOnTitle(t), nullptr);
         EXPECT_EQ(t.title()->parentsHoldFrames(), 0) << "coming back into the box does not arm the hold";
         if (fingerBackOnButton) t.touch(TouchPhase::Ended, kParentsX, kParentsY);
         // A new press starts from 0.
@@ -223,7 +240,7 @@ TEST(BannerHolds, RemovalIsSavedAtOnceAndLastsAcrossEntriesAndLaunches) {
     }
 }
 
-// Each store opens its own page; the Nook store nothing.
+// Each store opens its own page, the Nook store none; in all of them the hold acts alike.
 TEST(BannerHolds, ThePromotionLinkFollowsTheFlavour) {
     struct Case {
         shell::StoreFlavour flavour;
@@ -242,13 +259,17 @@ TEST(BannerHolds, ThePromotionLinkFollowsTheFlavour) {
         ASSERT_TRUE(t.enterTitle());
         t.game.clearRecords();
         t.touch(TouchPhase::Began, kPromoX, kPromoY, 102);
+        // The act, with the finger still down: the count back at 0, the picture at full opacity
+        // again and the touch let go, whether or not the flavour has a page to open.
+        EXPECT_EQ(t.title()->promoHoldFrames(), 0);
+        EXPECT_EQ(t.find("promoPicture")->alpha(), 1) << "the hold has not acted";
+        EXPECT_FALSE(t.game.rt().touch().focus());
         t.touch(TouchPhase::Ended, kPromoX, kPromoY);
         if (*c.link) {
             ASSERT_EQ(t.linksOpened(), 1u) << c.link;
             EXPECT_EQ(t.game.links()[0].text, c.link);
         } else {
-            EXPECT_EQ(t.linksOpened(), 0u);
-            EXPECT_EQ(t.title()->promoHoldFrames(), 0) << "the act happened, opening nothing";
+            EXPECT_EQ(t.linksOpened(), 0u) << "the Nook store has no page for the promotion";
         }
     }
 }
