@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -78,155 +79,35 @@ TEST(ParticletimeTest, EmittersAreMadeAndStartedOnlyWhenAsked) {
     }
 }
 
-// The properties every type must carry, as the presets give them; what they leave unset keeps the
-// library's defaults.
+// How each type's particles look and behave over a run, told apart by their picture: its drawn size,
+// how long they live, which way they go from their emitter, how far apart across they lie (the fire
+// and its smoke rise in one column from the emitter's point, the snow covers the screen's width, the
+// snow's smoke hangs where it is born on a line 200 wide), whether they burn from white towards red,
+// and how they are blended.
 struct TypeCase {
     std::string name;
-    eng::ParticleProperties props;
+    bool ofFire;
+    std::string image;
+    int size;
+    double lifeMs;
+    bool rises;
+    double minSpread, maxSpread;  // from the leftmost to the rightmost
+    bool burns;
+    eng::ParticleBlend blend;
 };
 
-std::vector<TypeCase> expectedTypes() {
-    eng::ParticleProperties fire;
-    fire.imagePath = "flame2.png";
-    fire.imageWidth = fire.imageHeight = 128;
-    fire.velocityStart = 0;
-    fire.velocityVariation = 25;
-    fire.velocityChange = 1;
-    fire.alphaStart = 0;
-    fire.fadeInSpeed = 1;
-    fire.fadeOutSpeed = -1.5;
-    fire.fadeOutDelay = 1000;
-    fire.scaleStart = 0.05;
-    fire.scaleVariation = 0.5;
-    fire.scaleInSpeed = 0.5;
-    fire.scaleOutSpeed = -0.75;
-    fire.scaleOutDelay = 1500;
-    fire.rotationVariation = 360;
-    fire.rotationChange = 30;
-    fire.useEmitterRotation = false;
-    fire.weight = -0.05;
-    fire.emissionShape = 0;
-    fire.emissionRadius = 300;
-    fire.killOutsideScreen = true;
-    fire.lifeTime = 2000;
-    fire.blendMode = "add";
-    fire.colorChangeR = -20;
-    fire.colorChangeG = -75;
-    fire.colorChangeB = -75;
+const std::vector<TypeCase> kTypeCases = {
+    {kFireParticles, true, kFlameImage, 128, 2000, true, 0, 0, true, eng::ParticleBlend::Add},
+    {kFireSmoke, true, kSmokeImage, 128, 7000, true, 0, 0, false, eng::ParticleBlend::Normal},
+    {kSnow, false, kSnowImage, 64, 4000, false, 480, 1e9, false, eng::ParticleBlend::Add},
+    {kSnowSmoke, false, kSmokeImage, 256, 4000, false, 50, 200, false, eng::ParticleBlend::Normal},
+};
 
-    eng::ParticleProperties smoke2;
-    smoke2.imagePath = "smoke.png";
-    smoke2.imageWidth = smoke2.imageHeight = 128;
-    smoke2.velocityStart = 50;
-    smoke2.velocityVariation = 25;
-    smoke2.velocityChange = -0.5;
-    smoke2.alphaStart = 0;
-    smoke2.fadeInSpeed = 0.45;
-    smoke2.fadeOutSpeed = -0.5;
-    smoke2.fadeOutDelay = 2000;
-    smoke2.scaleStart = 0.1;
-    smoke2.scaleVariation = 0.75;
-    smoke2.scaleInSpeed = 0.4;
-    smoke2.scaleOutSpeed = -0.01;
-    smoke2.scaleOutDelay = 3000;
-    smoke2.rotationVariation = 360;
-    smoke2.rotationChange = 20;
-    smoke2.yReference = 16;
-    smoke2.useEmitterRotation = false;
-    smoke2.weight = -0.03;
-    smoke2.emissionShape = 0;
-    smoke2.emissionRadius = 300;
-    smoke2.killOutsideScreen = true;
-    smoke2.lifeTime = 7000;
-
-    eng::ParticleProperties snowType;
-    snowType.imagePath = "snow.png";
-    snowType.imageWidth = snowType.imageHeight = 64;
-    snowType.velocityStart = 75;
-    snowType.velocityVariation = 100;
-    snowType.directionVariation = 45;
-    snowType.alphaStart = 0;
-    snowType.fadeInSpeed = 2;
-    snowType.fadeOutSpeed = -1;
-    snowType.fadeOutDelay = 3000;
-    snowType.scaleStart = 0.25;
-    snowType.scaleVariation = 1;
-    snowType.scaleInSpeed = 0.25;
-    snowType.rotationChange = 30;
-    snowType.useEmitterRotation = false;
-    snowType.weight = 0.02;
-    snowType.emissionShape = 1;
-    snowType.emissionRadius = 240;
-    snowType.killOutsideScreen = false;
-    snowType.lifeTime = 4000;
-    snowType.blendMode = "add";
-
-    eng::ParticleProperties smoke;
-    smoke.imagePath = "smoke.png";
-    smoke.imageWidth = smoke.imageHeight = 256;
-    smoke.velocityStart = 0;
-    smoke.alphaStart = 0;
-    smoke.fadeInSpeed = 0.2;
-    smoke.fadeOutSpeed = -0.5;
-    smoke.fadeOutDelay = 2000;
-    smoke.scaleStart = 1;
-    smoke.scaleVariation = 1.5;
-    smoke.rotationVariation = 360;
-    smoke.rotationChange = 10;
-    smoke.weight = 0.02;
-    smoke.emissionShape = 1;
-    smoke.emissionRadius = 100;
-    smoke.killOutsideScreen = false;
-    smoke.lifeTime = 4000;
-
-    return {{kFireParticles, fire}, {kFireSmoke, smoke2}, {kSnow, snowType}, {kSnowSmoke, smoke}};
-}
-
-void expectSameProperties(const eng::ParticleProperties& a, const eng::ParticleProperties& e) {
-    EXPECT_EQ(a.imagePath, e.imagePath);
-    EXPECT_EQ(a.imageWidth, e.imageWidth);
-    EXPECT_EQ(a.imageHeight, e.imageHeight);
-    EXPECT_EQ(a.velocityStart, e.velocityStart);
-    EXPECT_EQ(a.velocityVariation, e.velocityVariation);
-    EXPECT_EQ(a.velocityChange, e.velocityChange);
-    EXPECT_EQ(a.directionVariation, e.directionVariation);
-    EXPECT_EQ(a.alphaStart, e.alphaStart);
-    EXPECT_EQ(a.alphaVariation, e.alphaVariation);
-    EXPECT_EQ(a.fadeInSpeed, e.fadeInSpeed);
-    EXPECT_EQ(a.fadeOutSpeed, e.fadeOutSpeed);
-    EXPECT_EQ(a.fadeOutDelay, e.fadeOutDelay);
-    EXPECT_EQ(a.scaleStart, e.scaleStart);
-    EXPECT_EQ(a.scaleVariation, e.scaleVariation);
-    EXPECT_EQ(a.scaleInSpeed, e.scaleInSpeed);
-    EXPECT_EQ(a.scaleOutSpeed, e.scaleOutSpeed);
-    EXPECT_EQ(a.scaleOutDelay, e.scaleOutDelay);
-    EXPECT_EQ(a.scaleMax, e.scaleMax);
-    EXPECT_EQ(a.rotationVariation, e.rotationVariation);
-    EXPECT_EQ(a.rotationChange, e.rotationChange);
-    EXPECT_EQ(a.weight, e.weight);
-    EXPECT_EQ(a.bounceX, e.bounceX);
-    EXPECT_EQ(a.bounceY, e.bounceY);
-    EXPECT_EQ(a.bounciness, e.bounciness);
-    EXPECT_EQ(a.emissionShape, e.emissionShape);
-    EXPECT_EQ(a.emissionRadius, e.emissionRadius);
-    EXPECT_EQ(a.killOutsideScreen, e.killOutsideScreen);
-    EXPECT_EQ(a.lifeTime, e.lifeTime);
-    EXPECT_EQ(a.autoOrientation, e.autoOrientation);
-    EXPECT_EQ(a.useEmitterRotation, e.useEmitterRotation);
-    EXPECT_EQ(a.yReference, e.yReference);
-    EXPECT_EQ(a.colorChangeR, e.colorChangeR);
-    EXPECT_EQ(a.colorChangeG, e.colorChangeG);
-    EXPECT_EQ(a.colorChangeB, e.colorChangeB);
-    EXPECT_EQ(a.blendMode, e.blendMode);
-}
-
-// The particles of an emitter that were born of the type with this image at this size.
-std::vector<const eng::Particle*> particlesOf(const eng::ParticleEmitter& e,
-                                              const eng::ParticleProperties& p) {
+// The particles of an emitter that show this picture.
+std::vector<const eng::Particle*> particlesOf(const eng::ParticleEmitter& e, const std::string& image) {
     std::vector<const eng::Particle*> out;
     for (const eng::Particle& q : e.particles)
-        if (q.type->props.imagePath == p.imagePath && q.type->props.imageWidth == p.imageWidth)
-            out.push_back(&q);
+        if (q.type && q.type->props.imagePath == image) out.push_back(&q);
     return out;
 }
 
@@ -243,12 +124,31 @@ TEST(ParticletimeTest, BothEffectsRunForHundredsOfFramesWithTheirTypesAndCleanUp
     const eng::ParticleEmitter* snow = particles.world().findEmitter("snow");
     ASSERT_NE(fire, nullptr);
     ASSERT_NE(snow, nullptr);
-    for (const TypeCase& t : expectedTypes()) {
+    for (const TypeCase& t : kTypeCases) {
         SCOPED_TRACE(t.name);
-        const bool ofFire = t.name == kFireParticles || t.name == kFireSmoke;
-        const auto born = particlesOf(ofFire ? *fire : *snow, t.props);
+        const auto view = particles.getEmitter(t.ofFire ? "fire" : "snow");
+        const double ex = view->x(), ey = view->y();
+        const auto born = particlesOf(t.ofFire ? *fire : *snow, t.image);
         ASSERT_FALSE(born.empty());
-        expectSameProperties(born.front()->type->props, t.props);
+        double minX = 1e9, maxX = -1e9;
+        for (const eng::Particle* p : born) {
+            EXPECT_EQ(p->type->props.imageWidth, t.size);
+            EXPECT_EQ(p->type->props.imageHeight, t.size);
+            EXPECT_EQ(p->type->blend, t.blend);
+            EXPECT_LT(p->ageMs(), t.lifeMs);
+            if (p->ageFrames >= 10) {
+                EXPECT_EQ(p->y < ey, t.rises) << "at " << p->y << ", the emitter at " << ey;
+                EXPECT_EQ(p->green < p->red && p->blue < p->red, t.burns)
+                    << p->red << " " << p->green << " " << p->blue;
+            }
+            minX = std::min(minX, p->x);
+            maxX = std::max(maxX, p->x);
+        }
+        EXPECT_GE(maxX - minX, t.minSpread) << minX << " to " << maxX;
+        EXPECT_LE(maxX - minX, t.maxSpread) << minX << " to " << maxX;
+        if (t.maxSpread == 0) {
+            EXPECT_DOUBLE_EQ(minX, ex);
+        }
     }
     // Fire and its smoke go as they leave the screen; snow, born above the top edge, stays there.
     const eng::Bounds screen{0, 0, 480, 320, false};
@@ -258,7 +158,7 @@ TEST(ParticletimeTest, BothEffectsRunForHundredsOfFramesWithTheirTypesAndCleanUp
         EXPECT_GE(p.y + p.height() / 2, screen.yMin);
         EXPECT_LE(p.y - p.height() / 2, screen.yMax);
     }
-    const auto flakes = particlesOf(*snow, expectedTypes()[2].props);
+    const auto flakes = particlesOf(*snow, kSnowImage);
     EXPECT_TRUE(std::any_of(flakes.begin(), flakes.end(),
                             [](const eng::Particle* p) { return p->y + p->height() / 2 < 0; }));
 
