@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -293,6 +294,117 @@ TEST(AssetSounds, OceanLoopEndsJoin) {
     step /= static_cast<double>(s.size() - 1);
     EXPECT_LE(std::abs(s.front() - s.back()), 6 * step);
     EXPECT_TRUE(assetgen::synthesize("nothing").empty());
+}
+
+namespace {
+
+// A sound's samples, -1..1.
+std::vector<double> samplesOf(const std::string& file) {
+    const Wav w = readWav(assettest::assetDir() / file);
+    std::vector<double> s(w.samples.size());
+    std::transform(w.samples.begin(), w.samples.end(), s.begin(), [](int v) { return v / 32768.0; });
+    return s;
+}
+
+// What a sound holds above `cutoff` Hz: a windowed-sinc high-pass of 101 taps, whose stop band (below
+// about cutoff - 2.5 kHz) is 70 dB down.
+std::vector<double> highPass(const std::vector<double>& s, double cutoff) {
+    constexpr int taps = 101, mid = taps / 2;
+    const double pi = std::acos(-1.0), fc = cutoff / 44100;
+    std::vector<double> h(taps);
+    double sum = 0;
+    for (int n = 0; n < taps; ++n) {
+        const double k = n - mid;
+        const double sinc = k == 0 ? 2 * fc : std::sin(2 * pi * fc * k) / (pi * k);
+        const double blackman =
+            0.42 - 0.5 * std::cos(2 * pi * n / (taps - 1)) + 0.08 * std::cos(4 * pi * n / (taps - 1));
+        h[static_cast<std::size_t>(n)] = sinc * blackman;
+        sum += h[static_cast<std::size_t>(n)];
+    }
+    for (double& v : h) v = -v / sum;
+    h[mid] += 1;
+    std::vector<double> out(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        double v = 0;
+        for (int n = 0; n < taps; ++n) {
+            const std::ptrdiff_t j = static_cast<std::ptrdiff_t>(i) + mid - n;
+            if (j >= 0 && j < static_cast<std::ptrdiff_t>(s.size()))
+                v += h[static_cast<std::size_t>(n)] * s[static_cast<std::size_t>(j)];
+        }
+        out[i] = v;
+    }
+    return out;
+}
+
+// The power spectrum of a sound, averaged over Hann-windowed frames of 2048 samples: bin k is k * 44100 /
+// 2048 Hz.
+std::vector<double> powerSpectrum(const std::vector<double>& s) {
+    constexpr std::size_t n = 2048;
+    const double pi = std::acos(-1.0);
+    std::vector<double> power(n / 2, 0);
+    for (std::size_t at = 0; at + n <= s.size(); at += n / 2) {
+        std::vector<std::complex<double>> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = s[at + i] * (0.5 - 0.5 * std::cos(2 * pi * static_cast<double>(i) / n));
+        // iterative radix-2 transform
+        for (std::size_t i = 1, j = 0; i < n; ++i) {
+            std::size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(x[i], x[j]);
+        }
+        for (std::size_t len = 2; len <= n; len <<= 1) {
+            const std::complex<double> w = std::polar(1.0, -2 * pi / static_cast<double>(len));
+            for (std::size_t i = 0; i < n; i += len) {
+                std::complex<double> wk = 1;
+                for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+                    const auto a = x[i + k], b = x[i + k + len / 2] * wk;
+                    x[i + k] = a + b;
+                    x[i + k + len / 2] = a - b;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < n / 2; ++k) power[k] += std::norm(x[k]);
+    }
+    return power;
+}
+
+}  // namespace
+
+// A tone that starts (or stops) at once, a step in its wave or its slope, is heard as a click; its energy
+// spreads over the whole band. These sounds are tones well under 8 kHz, so whatever they hold above
+// 10 kHz is such a step.
+TEST(AssetFiles, NoToneStartsOrStopsWithAStep) {
+    REQUIRE_ASSETS();
+    for (const char* s : {"chime", "boing2", "pop", "splashblink"}) {
+        SCOPED_TRACE(s);
+        const std::vector<double> high = highPass(samplesOf(std::string(s) + ".wav"), 10000);
+        ASSERT_FALSE(high.empty());
+        const auto worst = std::max_element(high.begin(), high.end(),
+                                            [](double a, double b) { return std::abs(a) < std::abs(b); });
+        EXPECT_LT(std::abs(*worst), 0.001)
+            << "a step at " << 1000.0 * static_cast<double>(worst - high.begin()) / 44100 << " ms";
+    }
+}
+
+// Hands clapping: most of the energy between 1 and 4 kHz, its centre of mass there too, not a hiss.
+TEST(AssetFiles, ApplauseSoundsLikeClapping) {
+    REQUIRE_ASSETS();
+    const std::vector<double> s = samplesOf("applause.wav");
+    EXPECT_NEAR(static_cast<double>(s.size()) / 44100, 3.0, 0.01);
+    const std::vector<double> power = powerSpectrum(s);
+    double all = 0, weighted = 0, inBand = 0;
+    for (std::size_t k = 0; k < power.size(); ++k) {
+        const double f = static_cast<double>(k) * 44100 / 2048;
+        all += power[k];
+        weighted += f * power[k];
+        if (f >= 1000 && f <= 4000) inBand += power[k];
+    }
+    ASSERT_GT(all, 0);
+    const double centroid = weighted / all;
+    EXPECT_GE(centroid, 1200);
+    EXPECT_LE(centroid, 3500);
+    EXPECT_GT(inBand / all, 0.6) << "of the energy lies between 1 and 4 kHz";
 }
 
 TEST(AssetFiles, ASecondRunWritesTheSameBytes) {

@@ -20,18 +20,30 @@ std::vector<float> silence(double seconds) {
     return std::vector<float>(static_cast<std::size_t>(seconds * sampleRate), 0.0f);
 }
 
-// A short fade at both ends so nothing clicks.
-void edges(std::vector<float>& s, double inMs, double outMs) {
-    const std::size_t ni = static_cast<std::size_t>(inMs * sampleRate / 1000),
-                      no = static_cast<std::size_t>(outMs * sampleRate / 1000);
-    for (std::size_t i = 0; i < ni && i < s.size(); ++i)
-        s[i] *= static_cast<float>(i) / static_cast<float>(ni);
-    for (std::size_t i = 0; i < no && i < s.size(); ++i)
-        s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(no);
+// The gain of a note `t` seconds after it starts, of `length` seconds in all: it rises over `attack`
+// and falls over `release` along a half cosine, so that no note starts or stops with a step (a step in
+// the wave, or in its slope, is heard as a click). 0 outside the note.
+double noteGain(double t, double length, double attack, double release) {
+    if (t < 0 || t >= length) return 0;
+    double g = 1;
+    if (t < attack) g *= 0.5 - 0.5 * std::cos(pi * t / attack);
+    if (length - t < release) g *= 0.5 - 0.5 * std::cos(pi * (length - t) / release);
+    return g;
+}
+
+// The attack of every tone: a few milliseconds, short enough to keep the sounds crisp.
+constexpr double toneAttack = 0.003;
+
+// A sound that is one note from end to end: shaped by noteGain over its whole length.
+void shapeNote(std::vector<float>& s, double attack, double release) {
+    const double length = static_cast<double>(s.size()) / sampleRate;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] *= static_cast<float>(noteGain(static_cast<double>(i) / sampleRate, length, attack, release));
 }
 
 std::vector<float> chime() {
-    auto s = silence(0.7);
+    const double length = 0.7;
+    auto s = silence(length);
     const double partials[][3] = {
         {1568.0, 1.0, 5.0}, {2093.0, 0.7, 6.0}, {2637.0, 0.5, 7.0}, {3136.0, 0.3, 9.0}, {4186.0, 0.15, 12.0}};
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -41,38 +53,72 @@ std::vector<float> chime() {
             const double start = (&p - partials) * 0.035;  // a quick upward arpeggio
             if (t < start) continue;
             const double tt = t - start;
-            v += p[1] * std::exp(-tt * p[2]) * std::sin(twoPi * p[0] * tt);
+            v += p[1] * noteGain(tt, length - start, toneAttack, 0.06) * std::exp(-tt * p[2]) *
+                 std::sin(twoPi * p[0] * tt);
         }
         s[i] = static_cast<float>(v);
     }
-    edges(s, 1, 60);
     return s;
+}
+
+// A band-pass filter of the second order, of gain 1 at its centre.
+class BandPass {
+  public:
+    BandPass(double centre, double q) {
+        const double w = twoPi * centre / sampleRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+        b0_ = alpha / a0;
+        a1_ = -2 * std::cos(w) / a0;
+        a2_ = (1 - alpha) / a0;
+    }
+    double operator()(double x) {
+        const double y = b0_ * (x - x2_) - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_;
+        x1_ = x;
+        y2_ = y1_;
+        y1_ = y;
+        return y;
+    }
+
+  private:
+    double b0_ = 0, a1_ = 0, a2_ = 0, x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// One clap of a child's hands at `when` seconds: a burst of noise rung through the cupped palms (two
+// band-pass stages about `centre`), rising within a couple of milliseconds and dying away with time
+// constant `decay`.
+void clap(std::vector<float>& s, double when, double centre, double gain, double decay, eng::Random& rng) {
+    const double attack = 0.0015, length = attack + 6 * decay;
+    BandPass palms(centre, 1.2), ring(centre * 1.15, 1.8);
+    const auto start = static_cast<std::size_t>(when * sampleRate);
+    const auto n = static_cast<std::size_t>(length * sampleRate);
+    for (std::size_t k = 0; k < n && start + k < s.size(); ++k) {
+        const double t = static_cast<double>(k) / sampleRate;
+        const double v = ring(palms(rng.random() * 2 - 1));
+        const double env = noteGain(t, length, attack, 0.003) * std::exp(-std::max(0.0, t - attack) / decay);
+        s[start + k] += static_cast<float>(gain * env * v);
+    }
 }
 
 std::vector<float> applause() {
     auto s = silence(3.0);
     eng::Random rng(4242);
-    // many soft claps: short bursts of band-limited noise, denser in the middle, fading out
-    const int claps = 420;
-    for (int c = 0; c < claps; ++c) {
-        const double when = c == 0 ? 0.0 : rng.random() * 2.8;  // the first clap starts the sound
-        const double env = (0.35 + 0.65 * std::min(1.0, when / 0.25)) *
-                           (when > 2.0 ? std::max(0.0, 1 - (when - 2.0) / 0.8) : 1.0);
-        const double gain = (0.4 + 0.6 * rng.random()) * env;
-        const std::size_t start = static_cast<std::size_t>(when * sampleRate);
-        const std::size_t len = static_cast<std::size_t>((0.012 + 0.01 * rng.random()) * sampleRate);
-        double lp = 0, prev = 0;
-        const double cutoff = 0.25 + 0.3 * rng.random();
-        for (std::size_t k = 0; k < len && start + k < s.size(); ++k) {
-            const double noise = rng.random() * 2 - 1;
-            lp += cutoff * (noise - lp);
-            const double hp = lp - prev;  // remove the rumble
-            prev = lp;
-            const double e = std::exp(-static_cast<double>(k) / (len * 0.3));
-            s[start + k] += static_cast<float>(gain * e * (hp * 2 + lp * 0.5));
+    // A class of children clapping, each at a pace and pitch of its own and never quite evenly: they join
+    // in over the first quarter second and stop one by one over the last second.
+    const int children = 28;
+    for (int c = 0; c < children; ++c) {
+        const double pace = 1 / (3.4 + 2.2 * rng.random());  // seconds from clap to clap
+        const double centre = 1100 + 1500 * rng.random();    // cupped hands ring low, flat ones high
+        const double loud = 0.5 + 0.5 * rng.random();
+        const double stop = 2.2 + 0.7 * rng.random();
+        // the first child's first clap starts the sound
+        for (double when = c == 0 ? 0.0 : 0.25 * rng.random(); when < stop;
+             when += pace * (0.75 + 0.5 * rng.random())) {
+            const double fade = when > 2.0 ? std::max(0.0, 1 - (when - 2.0) / 0.9) : 1.0;
+            const double gain = loud * (0.7 + 0.3 * rng.random()) * fade;
+            clap(s, when, centre * (0.92 + 0.16 * rng.random()), gain, 0.004 + 0.005 * rng.random(), rng);
         }
     }
-    edges(s, 20, 200);
+    shapeNote(s, toneAttack, 0.2);
     return s;
 }
 
@@ -83,10 +129,10 @@ std::vector<float> boing() {
         const double t = static_cast<double>(i) / sampleRate;
         const double f = 220 + 240 * std::exp(-t * 10) + 40 * std::sin(twoPi * 14 * t) * std::exp(-t * 4);
         phase += twoPi * f / sampleRate;
-        const double env = std::exp(-t * 9) * std::min(1.0, t / 0.004);
+        const double env = std::exp(-t * 9);
         s[i] = static_cast<float>(env * (std::sin(phase) + 0.25 * std::sin(2 * phase)));
     }
-    edges(s, 1, 30);
+    shapeNote(s, 0.004, 0.03);
     return s;
 }
 
@@ -107,7 +153,7 @@ std::vector<float> swoosh() {
         const double env = std::sin(pi * std::min(1.0, t / 0.42));
         s[i] = static_cast<float>(env * (bp1 * 0.6 + 0.35 * std::sin(phase)));
     }
-    edges(s, 2, 40);
+    shapeNote(s, toneAttack, 0.04);
     return s;
 }
 
@@ -120,7 +166,7 @@ std::vector<float> click() {
         s[i] = static_cast<float>(env * (std::sin(twoPi * 1400 * t) * 0.8 + std::sin(twoPi * 2900 * t) * 0.3 +
                                          (rng.random() * 2 - 1) * 0.2 * std::exp(-t * 300)));
     }
-    edges(s, 0.5, 10);
+    shapeNote(s, 0.002, 0.01);
     return s;
 }
 
@@ -133,7 +179,7 @@ std::vector<float> pop() {
         phase += twoPi * f / sampleRate;
         s[i] = static_cast<float>(std::exp(-t * 28) * std::sin(phase));
     }
-    edges(s, 0.5, 20);
+    shapeNote(s, 0.002, 0.02);
     return s;
 }
 
@@ -146,7 +192,7 @@ std::vector<float> blink() {
         s[i] = static_cast<float>(env * env * 0.6 * std::sin(twoPi * f * t) +
                                   env * 0.2 * std::sin(twoPi * 2.0 * f * t));
     }
-    edges(s, 0.5, 10);
+    shapeNote(s, toneAttack, 0.01);
     return s;
 }
 
