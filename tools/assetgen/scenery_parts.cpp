@@ -25,7 +25,10 @@ void castleTower(cairo_t* cr, double x, double baseY, double w, double h, Rgb wa
         cairo_move_to(cr, x - w / 2, yy);
         cairo_line_to(cr, x + w / 2, yy);
         cairo_stroke(cr);
-        const double off = (static_cast<int>((yy - baseY) / 7) % 2) * 5;
+        // every other course is laid half a stone along; rows count up from the foot, so the index
+        // stays positive and every joint starts on the wall
+        const int course = static_cast<int>((baseY - yy) / 7);
+        const double off = (course % 2) * 5;
         for (double xx = x - w / 2 + off; xx < x + w / 2; xx += 10) {
             cairo_move_to(cr, xx, yy);
             cairo_line_to(cr, xx, yy - 7);
