@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/display/metrics.hpp"
+
 namespace scenes::title {
 
 // --- Files ---
@@ -46,6 +48,13 @@ inline constexpr double kPuzzleChangeDelayMs = 100;
 inline constexpr double kParentsButtonW = 155, kParentsButtonH = 77, kParentsButtonScale = 1.1;
 inline constexpr double kParentsButtonXWithBanner = 407, kParentsButtonXWithoutBanner = 185,
                         kParentsButtonY = 278;
+// Beside the banner the button's picture reaches this far past the screen's right edge (content units),
+// so its pill is drawn only over the part of the picture that shows, and the label stands at the centre
+// of that part. The picture keeps its size, place and hit box.
+inline constexpr double kParentsButtonOverhang =
+    kParentsButtonXWithBanner + kParentsButtonW * kParentsButtonScale / 2 - eng::kContentWidth;
+inline constexpr double kParentsPillRight = kParentsButtonW - kParentsButtonOverhang / kParentsButtonScale;
+inline constexpr double kParentsLabelShift = -kParentsButtonOverhang / 2;
 inline constexpr double kParentsLabelImageW = 112, kParentsLabelImageH = 28, kParentsLabelScale = 0.9;
 inline constexpr double kParentsLabelRaise = 7;  // the text stands this much above the button's centre,
                                                  // before the text nudge

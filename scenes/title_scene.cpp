@@ -100,12 +100,13 @@ void TitleScene::makeChooser() {
     if (english) {
         c.parentsLabel = image(kParentsLabelFilePrefix + language + kPngSuffix, kParentsLabelImageW,
                                kParentsLabelImageH, "parentsLabel");
-        c.parentsLabel->setPosition(parentsX, kParentsButtonY);
+        c.parentsLabel->setPosition(parentsX + kParentsLabelShift, kParentsButtonY);
     } else {
         auto label = text(app_.tr(shell::keyParents), eng::fontCoolvetica, parentsLabelTextSize(language),
                           "parentsLabel");
         label->setFillColor(kParentsLabelColour[0], kParentsLabelColour[1], kParentsLabelColour[2]);
-        label->setPosition(parentsX, kParentsButtonY - kParentsLabelRaise + app_.textfactor());
+        label->setPosition(parentsX + kParentsLabelShift,
+                           kParentsButtonY - kParentsLabelRaise + app_.textfactor());
         c.parentsLabel = label;
     }
     c.parentsLabel->setScale(kParentsLabelScale, kParentsLabelScale);

@@ -2,7 +2,8 @@
 // in each store flavour and the three sea screens, in every language the game can pick: at each moment
 // of a visit, the texts that are shown lie inside the visible 480 x 320 content, no two of them overlap
 // (two texts of one line keep at least a thin space between them), and a label that stands on a plate
-// or a button does not run off it.
+// or a button does not run off it. On the title every control, as drawn, lies inside the screen too, and
+// the parents' label stands at the middle of the part of its button that shows.
 //
 // Each text is taken where the scene graph puts it, with the ink it draws there: a line's own box reaches
 // well above and below its letters in the CJK and Arabic faces, so boxes alone would see overlaps that
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/display/image.hpp"
 #include "engine/text/text_object.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
@@ -99,6 +101,46 @@ bool sharePixels(const Ink& a, const Ink& b) {
     return std::any_of(b.pixels.begin(), b.pixels.end(), [&](const auto& p) { return inkA.count(p) != 0; });
 }
 
+// The ink of a picture where the scene graph places it: the box of its file's pixels that are at least
+// kInkAlpha opaque, taken through the object's transform. Empty when the pixels cannot be read.
+eng::Bounds inkOf(const eng::Image& img, eng::TextureCache& cache) {
+    eng::Bounds box;
+    if (!img.texture() || img.isMasked()) return box;
+    const eng::PixelsPtr pixels = cache.sourcePixels(img.texture()->path());
+    const eng::FRect& src = img.sourceRect();
+    const eng::FRect& dst = img.drawRect();
+    if (!pixels || !(src.w > 0) || !(src.h > 0)) return box;
+    const int x0 = std::max(0, static_cast<int>(std::floor(src.x))),
+              y0 = std::max(0, static_cast<int>(std::floor(src.y)));
+    const int x1 = std::min(pixels->width(), static_cast<int>(std::ceil(src.x + src.w))),
+              y1 = std::min(pixels->height(), static_cast<int>(std::ceil(src.y + src.h)));
+    const eng::Affine world = img.worldTransform();
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = pixels->row(y);
+        for (int x = x0; x < x1; ++x) {
+            if (pixels->hasAlpha() && row[x * 4 + 3] < kInkAlpha) continue;
+            for (int cx : {x, x + 1})
+                for (int cy : {y, y + 1}) {
+                    double wx = 0, wy = 0;
+                    world.apply(dst.x + (cx - src.x) * dst.w / src.w, dst.y + (cy - src.y) * dst.h / src.h,
+                                wx, wy);
+                    box.include(wx, wy);
+                }
+        }
+    }
+    return box;
+}
+
+// The part of a box that lies on the screen.
+eng::Bounds onScreen(eng::Bounds b) {
+    b.xMin = std::max(b.xMin, 0.0);
+    b.yMin = std::max(b.yMin, 0.0);
+    b.xMax = std::min(b.xMax, kContentW);
+    b.yMax = std::min(b.yMax, kContentH);
+    if (b.xMin >= b.xMax || b.yMin >= b.yMax) b.empty = true;
+    return b;
+}
+
 bool onlyTexts(const eng::Group& g) {
     if (g.numChildren() == 0) return false;
     return std::all_of(g.children().begin(), g.children().end(), [](const auto& child) {
@@ -132,18 +174,42 @@ void collect(const eng::Group& group, eng::TextSystem& texts, std::vector<Shown>
     }
 }
 
-// A label and the picture it stands on: it must not run off either end. (How far the tallest letters
-// reach above and below is the script's, at the size and place the screen gives the label.)
+// A label and the picture it stands on: it must not run off either end of what shows of the picture, and
+// a centred label stands at its middle. (How far the tallest letters reach above and below is the
+// script's, at the size and place the screen gives the label.)
 struct Place {
     const char* text;
     const char* on;
+    bool centred = false;
 };
 const std::vector<Place> kPlaces = {
-    {"parentsLabel", "parentsButton"},
+    {"parentsLabel", "parentsButton", true},
     {"moretolvern", "morebanner"},
     {"textObject3", "morebanner"},
     {"webbutton", "whitebanner"},
 };
+constexpr double kCentring = 1.5;  // content units between the middles of a centred label and its picture
+
+// The controls of the title that run past the screen's edges by design: the backdrop, which overfills
+// every window, and the thumbnails of the scrolling strip.
+bool runsPastTheEdges(const std::string& name) {
+    return name == "background" || name.rfind("thumbnail", 0) == 0;
+}
+
+// Every shown picture that takes touches, and every picture that stands on one as its label.
+void collectControls(const eng::Group& group, std::vector<const eng::Image*>& out) {
+    for (const auto& child : group.children()) {
+        if (const auto* g = dynamic_cast<const eng::Group*>(child.get())) {
+            collectControls(*g, out);
+            continue;
+        }
+        const auto* img = dynamic_cast<const eng::Image*>(child.get());
+        if (img == nullptr || !shown(*img) || runsPastTheEdges(img->name())) continue;
+        const bool label = std::any_of(kPlaces.begin(), kPlaces.end(),
+                                       [&](const Place& p) { return img->name() == p.text; });
+        if (img->hasTouchListeners() || label) out.push_back(img);
+    }
+}
 
 const std::set<std::string> kPanelTexts = {"piecesCount",   "piecesLabel",  "backHelpLabel",
                                            "backHelpState", "outlineLabel", "outlineState"};
@@ -210,14 +276,36 @@ void expectLaidOut(Game& game, const ScreenCase& screen, const std::string& mome
             }
         }
     }
+    eng::TextureCache& cache = game.harness().display().textures();
+    auto drawnBox = [&](const eng::DisplayObject& o) {
+        if (const auto* t = dynamic_cast<const eng::Text*>(&o)) return inkOf(*t, textSystem).box;
+        if (const auto* img = dynamic_cast<const eng::Image*>(&o)) return inkOf(*img, cache);
+        return o.contentBounds();
+    };
     for (const Place& p : kPlaces) {
-        const auto text = eng::handleCast<eng::Text>(game.find(p.text));
+        const auto text = game.find(p.text);
         const auto on = game.find(p.on);
         if (!text || !on || !shown(*text) || !shown(*on)) continue;
-        const eng::Bounds t = inkOf(*text, textSystem).box;
-        const eng::Bounds o = on->contentBounds();
+        const eng::Bounds t = drawnBox(*text);
+        const eng::Bounds o = onScreen(drawnBox(*on));
+        ASSERT_FALSE(t.empty || o.empty) << p.text << " on " << p.on;
         EXPECT_TRUE(t.xMin >= o.xMin - kSlack && t.xMax <= o.xMax + kSlack)
             << describe(p.text, t) << " runs off " << describe(p.on, o);
+        if (p.centred) {
+            EXPECT_NEAR((t.xMin + t.xMax) / 2, (o.xMin + o.xMax) / 2, kCentring)
+                << describe(p.text, t) << " is not centred on what shows of " << describe(p.on, o);
+        }
+    }
+    if (!isTitle(screen)) return;
+    std::vector<const eng::Image*> controls;
+    collectControls(game.harness().display().stage(), controls);
+    ASSERT_FALSE(controls.empty());
+    for (const eng::Image* img : controls) {
+        const eng::Bounds b = inkOf(*img, cache);
+        ASSERT_FALSE(b.empty) << img->name() << " draws nothing";
+        EXPECT_TRUE(b.xMin >= -kSlack && b.xMax <= kContentW + kSlack && b.yMin >= -kSlack &&
+                    b.yMax <= kContentH + kSlack)
+            << describe(img->name(), b) << " is drawn past the screen's edge";
     }
 }
 

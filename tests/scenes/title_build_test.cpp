@@ -51,7 +51,8 @@ TEST(TitleBuild, EveryObjectWithItsSizeScalePlaceAndOpacity) {
         {"background", 693, 360, 1, 1, -106.5, -20, 1},
         {"titleLogo", 494, 92, 0.98, 0.98, 240, 46, 1},
         {"parentsButton", 155, 77, 1.1, 1.1, 407, 278, 1},
-        {"parentsLabel", 112, 28, 0.9, 0.9, 407, 278, 1},
+        // the label stands at the middle of what shows of the button, 321.75 to 480
+        {"parentsLabel", 112, 28, 0.9, 0.9, 400.875, 278, 1},
         {"thumbnail1", 182, 138, 1, 1, 100, 155, 1},
         {"thumbnail2", 182, 138, 1, 1, 300, 155, 1},
         {"thumbnail12", 182, 138, 1, 1, 2300, 155, 1},
@@ -138,7 +139,8 @@ TEST(TitleBuild, LayoutOverBannerFlavourAndLanguage) {
         expectAt(t, "parentsButton", c.parentsX, 278);
         EXPECT_EQ(t.find("parentsButton")->isVisible(), c.parentsShown);
         EXPECT_EQ(t.find("parentsLabel")->isVisible(), c.parentsShown);
-        expectAt(t, "parentsLabel", c.parentsX, c.labelY);
+        // the label stands 6.125 left of the button: the middle of what shows of it beside the banner
+        expectAt(t, "parentsLabel", c.parentsX - 6.125, c.labelY);
         auto labelText = eng::handleCast<eng::Text>(t.find("parentsLabel"));
         if (c.labelSize == 0) {
             EXPECT_FALSE(labelText) << "the English label is the picture";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "scenes/title_layout.hpp"
 #include "sheets/flag_sheet.hpp"
 #include "tools/assetgen/paint_util.hpp"
 
@@ -161,8 +162,10 @@ void paintCancelButton(cairo_t* cr) {
 }
 
 void paintParentsCircle(cairo_t* cr) {
+    // The pill lies inside the part of the picture that shows beside the banner; the rest stays clear.
+    const double left = 3, right = scenes::title::kParentsPillRight - 3;
     cairo_new_path(cr);
-    roundedRect(cr, 3, 3, 149, 71, 35);
+    roundedRect(cr, left, 3, right - left, 71, 35);
     cairo_path_t* p = cairo_copy_path(cr);
     fillVertical(cr, 3, hex(0xfff3a8), 74, hex(0xffc23a));
     cairo_append_path(cr, p);
@@ -171,7 +174,7 @@ void paintParentsCircle(cairo_t* cr) {
     cairo_stroke(cr);
     cairo_path_destroy(p);
     cairo_new_path(cr);
-    roundedRect(cr, 12, 8, 131, 22, 11);
+    roundedRect(cr, left + 9, 8, right - left - 18, 22, 11);
     setRgb(cr, {1, 1, 1}, 0.45);
     cairo_fill(cr);
 }
