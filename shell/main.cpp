@@ -5,6 +5,8 @@
 // standard error. SABLEWING_FRAME_MARK=1 writes one line to standard output once the first frame is
 // drawn (the start-up benchmark waits for it). SABLEWING_SEED=<n> seeds the scenes' random numbers with
 // n instead of the clock, so the window play test deals the tray the way its headless twin does.
+// SABLEWING_WINDOW=<w>x<h> makes the window that many pixels instead of 960 x 640 (the memory benchmark
+// runs the game at each resolution tier).
 #include <SDL.h>
 
 #include <cstdint>
@@ -32,6 +34,7 @@ constexpr const char* kScreenshotVariable = "SABLEWING_SCREENSHOT";
 constexpr const char* kLogVariable = "SABLEWING_LOG";
 constexpr const char* kFrameMarkVariable = "SABLEWING_FRAME_MARK";
 constexpr const char* kSeedVariable = "SABLEWING_SEED";
+constexpr const char* kWindowVariable = "SABLEWING_WINDOW";
 constexpr const char* kAssetFolder = "assets";
 
 std::string assetRoot() {
@@ -54,6 +57,13 @@ int main(int, char**) {
     const std::string root = assetRoot();
     std::unique_ptr<eng::ImagePrefetch> splashImages;
     eng::SdlWindowOptions options;
+    if (const char* size = std::getenv(kWindowVariable); size && *size) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+            options.width = w;
+            options.height = h;
+        }
+    }
     options.windowMade = [&](int w, int h) {
         splashImages = std::make_unique<eng::ImagePrefetch>(
             root, eng::computeMetrics(w, h).imageSuffix(),

@@ -60,8 +60,11 @@ Picture drawnBy(eng::test::Harness& harness) {
 std::optional<Picture> Screen::read() {
     const std::optional<ScreenPixels> p = pixels();
     if (!p) return std::nullopt;
+    // (x, y) on the kWindowW x kWindowH grid, read at the same place of a window of any size.
     return fromPixels([&](int x, int y) {
-        const std::uint8_t* c = &p->rgb[(static_cast<std::size_t>(y) * kWindowW + x) * 3];
+        const std::size_t px = static_cast<std::size_t>(x) * static_cast<std::size_t>(width_) / kWindowW;
+        const std::size_t py = static_cast<std::size_t>(y) * static_cast<std::size_t>(height_) / kWindowH;
+        const std::uint8_t* c = &p->rgb[(py * static_cast<std::size_t>(width_) + px) * 3];
         return eng::Rgba{c[0], c[1], c[2], 255};
     });
 }
@@ -100,8 +103,9 @@ void Screen::key(const std::string& name) {
 }
 
 std::string Screen::at(double x, double y) const {
-    return std::to_string(x_.originX() + static_cast<int>(std::lround(x * 2))) + " " +
-           std::to_string(x_.originY() + static_cast<int>(std::lround(y * 2)));
+    const double pixelsPerUnit = static_cast<double>(width_) / kContentW;
+    return std::to_string(x_.originX() + static_cast<int>(std::lround(x * pixelsPerUnit))) + " " +
+           std::to_string(x_.originY() + static_cast<int>(std::lround(y * pixelsPerUnit)));
 }
 
 void Screen::xdotool(const std::string& args) {
@@ -111,11 +115,15 @@ void Screen::xdotool(const std::string& args) {
 
 // --- GameProcess ---
 
-GameProcess::GameProcess(const std::string& binary, const std::string& documents, std::uint32_t seed) {
-    const auto replaced = [](const std::string& v) {
+GameProcess::GameProcess(const std::string& binary, const std::string& documents, std::uint32_t seed,
+                         const std::vector<std::string>& environment) {
+    const auto replaced = [&](const std::string& v) {
         for (const char* name : {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=", "XDG_DATA_HOME=", "LANG=", "LC_ALL=",
                                  "LC_MESSAGES=", "LANGUAGE=", "LD_PRELOAD="})
             if (v.rfind(name, 0) == 0) return true;
+        for (const std::string& own : environment)
+            if (const std::size_t eq = own.find('='); eq != std::string::npos && v.compare(0, eq + 1, own, 0, eq + 1) == 0)
+                return true;
         return false;
     };
     std::vector<std::string> env;
@@ -125,6 +133,7 @@ GameProcess::GameProcess(const std::string& binary, const std::string& documents
                            "LANG=en_US.UTF-8", "SABLEWING_SEED=" + std::to_string(seed)});
     if (const char* preload = std::getenv("SABLEWING_GAME_PRELOAD"); preload && *preload)
         env.push_back(std::string("LD_PRELOAD=") + preload);
+    env.insert(env.end(), environment.begin(), environment.end());
     std::vector<char*> envp;
     for (std::string& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);

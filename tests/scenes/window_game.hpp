@@ -20,6 +20,7 @@
 namespace scenes::test {
 
 inline constexpr int kWindowW = 960, kWindowH = 640;  // the game's window: 2 pixels per content unit
+inline constexpr int kContentW = 480;                 // content units across the window
 inline constexpr int kBlock = 16;                     // pictures are compared in blocks of 16 x 16 pixels
 inline constexpr double kSameScene = 8;               // largest mean difference of a matching picture, 0..255
 
@@ -37,14 +38,21 @@ double largestChange(const Picture& a, const Picture& b);
 Picture drawnBy(eng::test::Harness& harness);
 
 // The game's window on the X server: its picture, and pointer events through xdotool, at content
-// points (the window shows 2 pixels per unit from its corner).
+// points. The window is kWindowW x kWindowH (2 pixels a unit) unless told otherwise; a window of another
+// size of the same shape shows width / 480 pixels a unit, and its picture is read as if it were
+// kWindowW x kWindowH, so that it matches the headless runtime's pictures all the same.
 class Screen {
   public:
+    Screen() = default;
+    Screen(int width, int height) : width_(width), height_(height) {}
     bool open() const { return x_.open(); }
-    bool findWindow() { return x_.findWindow("Sablewing", kWindowW, kWindowH); }
+    bool findWindow() { return x_.findWindow("Sablewing", width_, height_); }
 
-    std::optional<ScreenPixels> pixels() { return x_.read(kWindowW, kWindowH); }
+    // The window's own pixels, width() x height().
+    std::optional<ScreenPixels> pixels() { return x_.read(width_, height_); }
     std::optional<Picture> read();
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     void moveTo(double x, double y);
     void press(double x, double y);
@@ -61,19 +69,23 @@ class Screen {
     void xdotool(const std::string& args);
 
     XScreen x_;
+    int width_ = kWindowW, height_ = kWindowH;
     std::vector<std::string> failed_;
 };
 
 // The game as a child process on the X server, with its own documents folder, in English, with a
 // fixed random seed (SABLEWING_SEED), so that it deals its pieces as its headless twin does.
-// SABLEWING_GAME_PRELOAD, when set, is preloaded into it (the sanitizer builds).
+// SABLEWING_GAME_PRELOAD, when set, is preloaded into it (the sanitizer builds). `environment` adds
+// NAME=value entries of its own (a window size, a renderer) in place of the caller's of those names.
 class GameProcess {
   public:
-    GameProcess(const std::string& binary, const std::string& documents, std::uint32_t seed);
+    GameProcess(const std::string& binary, const std::string& documents, std::uint32_t seed,
+                const std::vector<std::string>& environment = {});
     ~GameProcess() { stop(); }
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     bool running();
     // Asks the game to quit, as closing its window would, and gives its exit status.
     int stop();
