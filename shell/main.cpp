@@ -22,6 +22,7 @@
 #include "engine/core/runtime.hpp"
 #include "engine/device/device_info.hpp"
 #include "engine/storage/documents_folder.hpp"
+#include "engine/util/heap.hpp"
 #include "engine/util/log.hpp"
 #include "shell/app.hpp"
 #include "shell/scenes.hpp"
@@ -47,6 +48,8 @@ std::string assetRoot() {
 }  // namespace
 
 int main(int, char**) {
+    // Before any thread: the picture decoders' threads would each keep a heap of their own.
+    eng::boundHeapArenas();
     long long frames = 0;
     if (const char* f = std::getenv(kFramesVariable)) frames = std::atoll(f);
     const char* screenshot = std::getenv(kScreenshotVariable);

@@ -157,6 +157,9 @@ void Startup::handOver() {
     eyesOpen->removeSelf();
     eyesClosed->removeSelf();
     app_.scenewright->changeScene(kTitleScene, kEffectCrossfade);
+    // Nothing draws the splash's pictures any more: their textures go now, not at the first scene
+    // change, and the pages freed with them go back to the system.
+    app_.runtime().display().purgeUnused();
 }
 
 }  // namespace shell

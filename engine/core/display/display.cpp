@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/runtime.hpp"
+#include "engine/util/heap.hpp"
 #include "engine/util/log.hpp"
 #include "engine/util/worker_pool.hpp"
 
@@ -49,12 +47,14 @@ bool Display::adopt(const std::shared_ptr<DisplayObject>& obj, const Handle<Grou
 
 std::size_t Display::purgeUnused() {
     const std::size_t n = textures_.purgeUnused();
-#if defined(__GLIBC__)
-    // glibc keeps freed blocks for reuse, and freed pictures are large; the pages of every free block
-    // go back to the system here (a scene change, not a frame).
-    malloc_trim(0);
-#endif
+    // The allocator keeps freed blocks for reuse, and freed pictures are large; the pages of every free
+    // block go back to the system here (a scene change, not a frame).
+    returnFreeMemory();
     return n;
+}
+
+void Display::endIteration() {
+    if (textures_.releaseRecentPixels()) returnFreeMemory();
 }
 
 void Display::setWindowSize(int w, int h) {

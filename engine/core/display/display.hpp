@@ -88,8 +88,10 @@ class Display {
     // --- Engine use ---
     // Steps every live sprite from the clock.
     void advanceSprites(double nowMs);
-    // The end of an iteration: lets go of the decoded pixels loads of this iteration kept for masks.
-    void endIteration() { textures_.releaseRecentPixels(); }
+    // The end of an iteration: lets go of the decoded pixels loads of this iteration kept for masks, and
+    // when there were any (a scene was built), hands the pages they and the decoding used back to the
+    // system.
+    void endIteration();
     // Clears to black and draws the stage, then the overlay layer.
     void drawStage(SDL_Renderer* renderer);
     // Draws one object (and its subtree) with its world transform; skips invisible / transparent ones.

@@ -176,8 +176,13 @@ class TextureCache {
     WorkerPool& workers();
     // Takes what a prefetch decoded as pixels of this iteration.
     void adopt(ImagePrefetch& prefetch);
-    // Lets go of the pixels kept since loads of this iteration (the runtime calls it after each one).
-    void releaseRecentPixels() { recentPixels_.clear(); }
+    // Lets go of the pixels kept since loads of this iteration (the runtime calls it after each one);
+    // true when there were any.
+    bool releaseRecentPixels() {
+        const bool any = !recentPixels_.empty();
+        recentPixels_.clear();
+        return any;
+    }
     // Bytes of decoded pixels held right now (for tests and benchmarks).
     std::size_t heldPixelBytes() const;
 
