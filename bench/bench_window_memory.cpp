@@ -38,8 +38,10 @@ constexpr std::uint32_t kSeed = 1;
 constexpr double kThumbnailY = 155;
 constexpr auto kTitleReadAt = 10s;       // after the start
 constexpr auto kSettleAfterReturn = 3s;  // the crossfade, the purge after it, a few idle frames
+constexpr auto kSettleInPuzzle = 1s;
 
-// The targets, MB. The title at 10 s is held to it at the 2x tier only.
+// The targets, MB. The title's figures are held to theirs at the 2x tier only (at the 4x tier its
+// pictures alone take 85 MB); the growth at every size.
 constexpr double kTitleTarget2x = 50, kGrowthTarget = 5, kTitleAfterVisitsTarget = 60;
 
 struct Options {
@@ -131,8 +133,14 @@ bool run(const std::string& binary, const References& refs, const Options& o, in
     for (int v = 1; v <= o.visits; ++v) {
         screen.tap(refs.thumbnailX, kThumbnailY);
         if (!watch.waitForScene("puzzle1", 10s)) return failed("visit " + std::to_string(v) + ": no puzzle");
+        // The scene manager drops a change asked for while one runs: on a busy machine the puzzle may
+        // match its picture before its crossfade has ended, and the key is then asked again.
+        std::this_thread::sleep_for(kSettleInPuzzle);
         screen.key("Escape");
-        if (!watch.waitForScene("title", 10s)) return failed("visit " + std::to_string(v) + ": no title again");
+        if (!watch.waitForScene("title", 10s)) {
+            screen.key("Escape");
+            if (!watch.waitForScene("title", 10s)) return failed("visit " + std::to_string(v) + ": no title again");
+        }
         std::this_thread::sleep_for(kSettleAfterReturn);
         const std::optional<Reading> r = read(game.pid());
         if (!r) return failed("its memory cannot be read");
@@ -157,10 +165,9 @@ bool run(const std::string& binary, const References& refs, const Options& o, in
         const double growth = returns.back().privateMb - returns[1].privateMb;
         std::printf("growth from the 2nd return to the last: %s MB (anonymous %s MB)\n", mb(growth).c_str(),
                     mb(returns.back().anonymousMb - returns[1].anonymousMb).c_str());
-        if (w == scenes::test::kWindowW && h == scenes::test::kWindowH) {
-            verdict("growth over the visits (2nd return to last)", growth, kGrowthTarget);
+        verdict("growth over the visits (2nd return to last)", growth, kGrowthTarget);
+        if (w == scenes::test::kWindowW && h == scenes::test::kWindowH)
             verdict("title after the visits", returns.back().privateMb, kTitleAfterVisitsTarget);
-        }
     }
     return true;
 }
