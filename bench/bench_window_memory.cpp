@@ -132,7 +132,12 @@ bool run(const std::string& binary, const References& refs, const Options& o, in
     std::vector<Reading> returns;
     for (int v = 1; v <= o.visits; ++v) {
         screen.tap(refs.thumbnailX, kThumbnailY);
-        if (!watch.waitForScene("puzzle1", 10s)) return failed("visit " + std::to_string(v) + ": no puzzle");
+        bool inPuzzle = watch.waitForScene("puzzle1", 10s);
+        if (!inPuzzle && watch.showing() == "title") {  // a tap lost on a loaded machine
+            screen.tap(refs.thumbnailX, kThumbnailY);
+            inPuzzle = watch.waitForScene("puzzle1", 10s);
+        }
+        if (!inPuzzle) return failed("visit " + std::to_string(v) + ": no puzzle");
         // The scene manager drops a change asked for while one runs: on a busy machine the puzzle may
         // match its picture before its crossfade has ended, and the key is then asked again.
         std::this_thread::sleep_for(kSettleInPuzzle);
