@@ -12,8 +12,9 @@
 // --size: the window (default 960x640, the 2x tier, and 1440x960, the 4x tier); --software: SDL's
 // software renderer instead of the GL one; --breakdown: the mappings that hold the most private pages,
 // on the title at 10 s; --env: passed to the game (MALLOC_ARENA_MAX=1, say); --game: another build of
-// the game binary (its assets beside it) in place of this build's. The exit status is 1 when
-// a target is missed, 2 when the game could not be played.
+// the game binary (its assets beside it) in place of this build's. A target missed is told by a line
+// that says MISSED, as the other benchmarks tell theirs in their figures; the exit status is 2 when the
+// game could not be played, else 0.
 #include <unistd.h>
 
 #include <chrono>
@@ -229,5 +230,6 @@ int main(int argc, char** argv) {
     bool met = true;
     for (const auto& [w, h] : o.sizes)
         if (!run(o.game, *refs, o, w, h, met)) return 2;
-    return met ? 0 : 1;
+    std::printf("\n%s\n", met ? "every target met" : "a target MISSED (above)");
+    return 0;
 }
