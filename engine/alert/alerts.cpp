@@ -37,6 +37,31 @@ AlertHandle Alerts::showAlert(std::string title, std::string message, std::vecto
     return handle;
 }
 
+AlertHandle Alerts::showAlert(Owner& owner, std::string title, std::string message,
+                              std::vector<std::string> buttons, AlertCallback callback) {
+    const AlertHandle handle =
+        showAlert(std::move(title), std::move(message), std::move(buttons), std::move(callback));
+    std::weak_ptr<Alerts> weak = weak_from_this();
+    owner.adopt(
+        [weak, id = handle.id] {
+            std::shared_ptr<Alerts> a = weak.lock();
+            Pending* p = a ? a->find(id) : nullptr;
+            return p && p->callback;
+        },
+        [weak, id = handle.id] {
+            std::shared_ptr<Alerts> a = weak.lock();
+            if (Pending* p = a ? a->find(id) : nullptr) p->callback = {};
+        });
+    return handle;
+}
+
+Alerts::Pending* Alerts::find(std::uint64_t id) {
+    if (current_ && current_->info.id == id) return &*current_;
+    for (Pending& p : queue_)
+        if (p.info.id == id) return &p;
+    return nullptr;
+}
+
 void Alerts::bringUp(Pending p) {
     view_.layOut(text_, p.info.title, p.info.message, p.info.buttons);
     history_.push_back(p.info);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/alert/alert_view.hpp"
+#include "engine/core/owner.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/text/text_object.hpp"
 
@@ -63,6 +64,11 @@ public:
     // keeps the first three.
     AlertHandle showAlert(std::string title, std::string message, std::vector<std::string> buttons,
                           AlertCallback callback);
+    // The same, with the answer belonging to `owner`: once the owner is released the alert still shows
+    // (or waits its turn) and is answered as any other, but its callback no longer runs (alerts made by
+    // install(), which the owner can reach however long it lives).
+    AlertHandle showAlert(Owner& owner, std::string title, std::string message,
+                          std::vector<std::string> buttons, AlertCallback callback);
 
     bool isShowing() const { return current_.has_value(); }
     // Alerts waiting behind the shown one.
@@ -92,6 +98,8 @@ private:
         AlertCallback callback;
     };
     void bringUp(Pending p);
+    // The alert's entry, shown or waiting, or null once it was answered or dropped.
+    Pending* find(std::uint64_t id);
     void answer(AlertEvent event);
 
     Runtime& runtime_;

@@ -2,6 +2,7 @@
 // indices or "cancelled" on the back key, keep touches and the back key from the game while shown.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,36 @@ TEST_F(AlertsTest, ButtonCountsOutsideOneToThreeAreMended) {
     alerts->pressButton(3);
     steps(1);
     EXPECT_EQ(answers, (std::vector<Answer>{{"none", "clicked", 1}, {"five", "clicked", 3}}));
+}
+
+// The answer of an owned alert belongs to its owner: while the owner lives it comes as any other; once
+// the owner is gone its alerts still show in their turn and are answered, but call no one.
+TEST_F(AlertsTest, AnOwnedAlertsAnswerEndsWithItsOwner) {
+    auto owner = std::make_unique<eng::Owner>(*runtime);
+    const auto showOwned = [&](const std::string& title) {
+        alerts->showAlert(*owner, title, "Message of " + title, {"NO", "YES"},
+                          [this, title](const AlertEvent& e) { answers.push_back({title, e.action, e.index}); });
+    };
+    showOwned("answered");
+    ASSERT_TRUE(alerts->pressButton(2));
+    steps(1);
+    EXPECT_EQ(owner->size(), 0u) << "an answered alert is no longer the owner's";
+
+    showOwned("shown");
+    showOwned("waiting");
+    show("plain", {"OK"});
+    EXPECT_EQ(owner->size(), 2u);
+    owner.reset();
+    EXPECT_EQ(shownTitle(), "shown");
+    EXPECT_EQ(alerts->waiting(), 2u);
+    ASSERT_TRUE(alerts->pressButton(1));
+    steps(1);
+    ASSERT_TRUE(alerts->pressBack());
+    steps(1);
+    ASSERT_TRUE(alerts->pressButton(1));
+    steps(1);
+    EXPECT_FALSE(alerts->isShowing());
+    EXPECT_EQ(answers, (std::vector<Answer>{{"answered", "clicked", 2}, {"plain", "clicked", 1}}));
 }
 
 }  // namespace
