@@ -33,7 +33,8 @@ std::string describe(const Leftover& l) {
     return s + " registered";
 }
 
-SceneScope::SceneScope(App& app, std::string sceneName) : app_(app), scene_(std::move(sceneName)) {}
+SceneScope::SceneScope(App& app, std::string sceneName)
+    : app_(app), scene_(std::move(sceneName)), owner_(app.runtime()) {}
 
 SceneScope::~SceneScope() {
     close(!app_.shuttingDown());
@@ -43,7 +44,7 @@ eng::FrameListenerHandle SceneScope::addFrameListener(std::string_view name, eng
     eng::Runtime& rt = app_.runtime();
     dropIf(frames_, [&](const auto& e) { return !rt.frameListeners().contains(e.handle); });
     if (auto it = findName(frames_, name); it != frames_.end()) return it->handle;
-    eng::FrameListenerHandle h = rt.addFrameListener(std::move(fn));
+    eng::FrameListenerHandle h = owner_.addFrameListener(std::move(fn));
     if (h.id) frames_.push_back({std::string(name), h});
     return h;
 }
@@ -65,7 +66,7 @@ eng::KeyListenerHandle SceneScope::addKeyListener(std::string_view name, eng::Ke
     eng::Runtime& rt = app_.runtime();
     dropIf(keys_, [&](const auto& e) { return !rt.keys().contains(e.handle); });
     if (auto it = findName(keys_, name); it != keys_.end()) return it->handle;
-    eng::KeyListenerHandle h = rt.addKeyListener(std::move(fn));
+    eng::KeyListenerHandle h = owner_.addKeyListener(std::move(fn));
     if (h.id) keys_.push_back({std::string(name), h});
     return h;
 }
@@ -86,7 +87,7 @@ bool SceneScope::hasKeyListener(std::string_view name) const {
 eng::TimerHandle SceneScope::after(double ms, eng::TimerFn fn, std::string_view name) {
     eng::Runtime& rt = app_.runtime();
     dropIf(timers_, [&](const auto& e) { return !rt.timers().pending(e.handle); });
-    eng::TimerHandle h = rt.after(ms, std::move(fn));
+    eng::TimerHandle h = owner_.after(ms, std::move(fn));
     if (h.id) timers_.push_back({std::string(name), h});
     return h;
 }
@@ -103,7 +104,7 @@ eng::TweenHandle SceneScope::to(const eng::Handle<eng::DisplayObject>& obj, cons
                                 double ms, eng::Easing easing, eng::TweenDoneFn onComplete,
                                 std::string_view name) {
     dropIf(tweens_, [&](const TweenEntry& t) { return !tweenLive(t); });
-    eng::TweenHandle h = app_.runtime().to(obj, props, ms, easing, std::move(onComplete));
+    eng::TweenHandle h = owner_.to(obj, props, ms, easing, std::move(onComplete));
     if (h.id) tweens_.push_back({std::string(name), h});
     return h;
 }
@@ -153,11 +154,7 @@ void SceneScope::close(bool report) {
     if (report) {
         for (const Leftover& l : pending()) app_.reportLeftover(l);
     }
-    eng::Runtime& rt = app_.runtime();
-    for (const auto& f : frames_) rt.removeFrameListener(f.handle);
-    for (const auto& k : keys_) rt.keys().removeKeyListener(k.handle);
-    for (const auto& t : timers_) rt.cancelTimer(t.handle);
-    for (const auto& t : tweens_) rt.cancelTween(t.handle);
+    owner_.release();
     for (const auto& s : sounds_) app_.audio().release(s);
     frames_.clear();
     keys_.clear();

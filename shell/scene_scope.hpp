@@ -1,9 +1,10 @@
 #pragma once
 // A scene's lifetime scope: the frame listeners, key listeners, timers, tweens and sounds a scene
-// registers through it belong to the scene. A scene still removes them itself, in its own order, when
-// it leaves; the scope only catches what is left when the scene's module is unloaded. It removes each
-// such leftover then, so that nothing of a destroyed scene ever runs, and reports it with the scene's
-// name (the app's leftover sink: the log in the game, a failing check in the scene tests).
+// registers through it belong to the scene: the listeners, timers and tweens to the scope's owner,
+// the sounds to the scope itself. A scene still removes them itself, in its own order, when it leaves;
+// the scope only catches what is left when the scene's module is unloaded. It reports each such
+// leftover with the scene's name (the app's leftover sink: the log in the game, a failing check in the
+// scene tests), then releases its owner and its sounds, so that nothing of a destroyed scene ever runs.
 //
 // Identity: a listener is known by its scope and its name. Adding a name again within one scope is a
 // no-op that gives the registered handle back; the same name in another scope (the next visit of the
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/audio/sound_handle.hpp"
+#include "engine/core/owner.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace shell {
@@ -82,6 +84,7 @@ class SceneScope {
 
     App& app_;
     std::string scene_;
+    eng::Owner owner_;
     std::vector<Named<eng::FrameListenerHandle>> frames_;
     std::vector<Named<eng::KeyListenerHandle>> keys_;
     std::vector<Named<eng::TimerHandle>> timers_;
