@@ -70,9 +70,9 @@ void App::makeSceneManager() {
     eng::Alerts* alerts = alerts_.get();
     scenewright_ = std::make_unique<Scenewright>(
         rt_, registry_,
-        [alerts](const std::string& title, const std::string& message, const std::string& button,
-                 std::function<void()> closed) {
-            alerts->showAlert(title, message, {button},
+        [alerts](eng::Owner& owner, const std::string& title, const std::string& message,
+                 const std::string& button, std::function<void()> closed) {
+            alerts->showAlert(owner, title, message, {button},
                               [closed = std::move(closed)](const eng::AlertEvent&) { closed(); });
         });
     eng::Runtime* rt = &rt_;

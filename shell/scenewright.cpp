@@ -74,7 +74,8 @@ Scenewright::Scenewright(eng::Runtime& runtime, SceneRegistry& registry, ErrorRe
       reporter_(std::move(reporter)),
       W_(runtime.display().contentWidth()),
       H_(runtime.display().contentHeight()),
-      assetFailures_([&runtime] { return runtime.display().textures().failedLoads(); }) {
+      assetFailures_([&runtime] { return runtime.display().textures().failedLoads(); }),
+      owner_(runtime) {
     eng::Display& d = rt_.display();
     root_ = d.newGroup();
     views_[kCurr] = makeView(0, 0);
@@ -94,9 +95,7 @@ Scenewright::Scenewright(eng::Runtime& runtime, SceneRegistry& registry, ErrorRe
     rt_.touch().addTapListener(touchBlocker_, [](const eng::TapEvent&) { return true; });
 }
 
-Scenewright::~Scenewright() {
-    *alive_ = false;
-}
+Scenewright::~Scenewright() = default;
 
 eng::Handle<eng::Group> Scenewright::makeView(double x, double y) {
     auto v = rt_.display().newGroup();
@@ -152,15 +151,12 @@ bool Scenewright::change(const SceneParams* params, const Value& name, const Val
     stageSweep(newScene_, screens_[kNext].group);
 
     const std::string fx = isText(effect) ? std::get<std::string>(effect) : std::string();
-    std::weak_ptr<bool> alive = alive_;
     if (fx == kEffectCrossfade) {
         views_[kNext]->setPosition(0, 0);
         views_[kNext]->setAlpha(0);
-        rt_.toProtected(views_[kCurr], {.alpha = 0.0}, 2 * fxTime_);
-        rt_.toProtected(views_[kNext], {.alpha = 1.0}, 2 * fxTime_, eng::Easing::Linear,
-                        [this, alive](const eng::Handle<eng::DisplayObject>&) {
-                            if (!alive.expired()) fxEnded();
-                        });
+        owner_.toProtected(views_[kCurr], {.alpha = 0.0}, 2 * fxTime_);
+        owner_.toProtected(views_[kNext], {.alpha = 1.0}, 2 * fxTime_, eng::Easing::Linear,
+                           [this](const eng::Handle<eng::DisplayObject>&) { fxEnded(); });
     } else if (fx == kEffectFade) {
         views_[kNext]->setPosition(2 * W_, 0);
         auto rect = rt_.display().newRect(fxView_, 0, 0, 3 * W_, 3 * H_);
@@ -168,23 +164,19 @@ bool Scenewright::change(const SceneParams* params, const Value& name, const Val
         rect->setPosition(-W_, -H_);
         rect->setFillColor(fadeColor(c1, c2, c3));
         rect->setAlpha(0);
-        rt_.toProtected(rect, {.alpha = 1.0}, fxTime_, eng::Easing::Linear,
-                        [this, alive, rect](const eng::Handle<eng::DisplayObject>&) {
-                            if (alive.expired()) return;
-                            views_[kCurr]->setX(W_);
-                            views_[kNext]->setX(0);
-                            rt_.toProtected(rect, {.alpha = 0.0}, fxTime_, eng::Easing::Linear,
-                                            [this, alive, rect](const eng::Handle<eng::DisplayObject>&) {
-                                                if (alive.expired()) return;
-                                                rect->removeSelf();
-                                                fxEnded();
-                                            });
-                        });
+        owner_.toProtected(rect, {.alpha = 1.0}, fxTime_, eng::Easing::Linear,
+                           [this, rect](const eng::Handle<eng::DisplayObject>&) {
+                               views_[kCurr]->setX(W_);
+                               views_[kNext]->setX(0);
+                               owner_.toProtected(rect, {.alpha = 0.0}, fxTime_, eng::Easing::Linear,
+                                                  [this, rect](const eng::Handle<eng::DisplayObject>&) {
+                                                      rect->removeSelf();
+                                                      fxEnded();
+                                                  });
+                           });
     } else {
         // Any other effect (names are compared exactly): the new scene replaces the old one after a pause.
-        rt_.after(safeDelay_, [this, alive](const eng::TimerEvent&) {
-            if (!alive.expired()) fxEnded();
-        });
+        owner_.after(safeDelay_, [this](const eng::TimerEvent&) { fxEnded(); });
     }
     return true;
 }
@@ -307,10 +299,7 @@ bool Scenewright::unloadModule(const std::string& name) {
     }
     registry_.loaded_.erase(name);
     // Reclaim what nothing uses any more once the change has settled.
-    std::weak_ptr<bool> alive = alive_;
-    rt_.after(fxTime_, [this, alive](const eng::TimerEvent&) {
-        if (!alive.expired()) rt_.display().purgeUnused();
-    });
+    owner_.after(fxTime_, [this](const eng::TimerEvent&) { rt_.display().purgeUnused(); });
     return true;
 }
 
@@ -350,10 +339,9 @@ void Scenewright::reportError(const std::string& message) {
         return;
     }
     eng::Runtime* rt = &rt_;
-    std::weak_ptr<bool> alive = alive_;
-    reporter_(kErrorTitle, text, kErrorButton, [rt, alive] {
+    reporter_(owner_, kErrorTitle, text, kErrorButton, [rt] {
         // Whatever the answer, the program ends, in order and with a failure status.
-        if (!alive.expired()) rt->requestExit(1);
+        rt->requestExit(1);
     });
 }
 

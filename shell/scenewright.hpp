@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/owner.hpp"
 #include "engine/core/runtime.hpp"
 
 namespace shell {
@@ -85,9 +86,11 @@ class SceneRegistry {
     std::map<std::string, std::unique_ptr<SceneModule>> loaded_;
 };
 
-// Shows the error report: title, message, one button; `closed` runs when it is answered.
-using ErrorReporter = std::function<void(const std::string& title, const std::string& message,
-                                         const std::string& button, std::function<void()> closed)>;
+// Shows the error report: title, message, one button; `closed` runs when it is answered. The report's
+// answer belongs to `owner` (the manager's): `closed` must not run once the owner is released.
+using ErrorReporter =
+    std::function<void(eng::Owner& owner, const std::string& title, const std::string& message,
+                       const std::string& button, std::function<void()> closed)>;
 
 class Scenewright {
   public:
@@ -170,8 +173,9 @@ class Scenewright {
     double safeDelay_ = 100.0;
     bool isChangingScene_ = false;
     std::function<std::size_t()> assetFailures_;
-    // Lives as long as the manager: callbacks of timers and tweens check it before touching the manager.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The effects' tweens and timers, the reclamation timers and the error report's answer: they reach
+    // into the manager, so they end with it.
+    eng::Owner owner_;
 };
 
 }  // namespace shell

@@ -81,9 +81,10 @@ protected:
             registry.add(name, [this, name] { return std::make_unique<TestScene>(*rt, book, name, false); });
         }
         registry.add("loose", [this] { return std::make_unique<TestScene>(*rt, book, "loose", true); });
-        manager = std::make_unique<Scenewright>(*rt, registry, [this](auto& t, auto& m, auto& b, auto closed) {
-            reports.push_back({t, m, b, std::move(closed)});
-        });
+        manager = std::make_unique<Scenewright>(
+            *rt, registry, [this](eng::Owner&, auto& t, auto& m, auto& b, auto closed) {
+                reports.push_back({t, m, b, std::move(closed)});
+            });
         splash->insert(manager->scenewrightView());
     }
 
