@@ -2,11 +2,6 @@
 
 namespace shell {
 
-BackKey::~BackKey() {
-    *alive_ = false;
-    for (const auto& t : flagTimers_) app_.runtime().cancelTimer(t);
-}
-
 bool BackKey::titleScreenLoaded() const {
     if (!app_.scenewright) return false;
     for (const char* name : kTitleScreens)
@@ -19,20 +14,14 @@ bool BackKey::onKeyEvent(const eng::KeyEvent& event) {
     if (titleScreenLoaded()) {
         if (!exitDialogShown_) {
             exitDialogShown_ = true;
-            std::weak_ptr<bool> alive = alive_;
-            app_.alerts().showAlert(kExitTitle, kExitMessage, {kExitNo, kExitYes},
-                                    [this, alive](const eng::AlertEvent& e) {
-                                        if (!alive.expired()) onExitChoice(e);
-                                    });
+            app_.alerts().showAlert(owner_, kExitTitle, kExitMessage, {kExitNo, kExitYes},
+                                    [this](const eng::AlertEvent& e) { onExitChoice(e); });
         }
         return true;
     }
     app_.switchscene = true;
     // Each press lowers the flag 350 ms after itself, whatever presses came in between.
-    eng::Timers& timers = app_.runtime().timers();
-    std::erase_if(flagTimers_, [&](const eng::TimerHandle& t) { return !timers.pending(t); });
-    flagTimers_.push_back(
-        app_.runtime().after(kSwitchsceneMs, [this](const eng::TimerEvent&) { resetSwitchscene(); }));
+    owner_.after(kSwitchsceneMs, [this](const eng::TimerEvent&) { resetSwitchscene(); });
     return true;
 }
 

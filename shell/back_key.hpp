@@ -2,10 +2,8 @@
 // The device's back key. On the title screen (and its sea forms) it asks whether to leave the app; on every
 // other screen it raises `switchscene` for 350 ms, which the current scene's per-frame poll notices and
 // leaves for the title by itself.
-#include <memory>
-#include <vector>
-
 #include "engine/alert/alerts.hpp"
+#include "engine/core/owner.hpp"
 #include "engine/core/input/keys.hpp"
 #include "shell/app.hpp"
 #include "shell/scene_names.hpp"
@@ -21,9 +19,7 @@ inline constexpr int kExitYesButton = 2;
 
 class BackKey {
   public:
-    explicit BackKey(App& app) : app_(app) {}
-    // Its pending flag timers go with it, and an exit dialog still shown then answers to no one.
-    ~BackKey();
+    explicit BackKey(App& app) : app_(app), owner_(app.runtime()) {}
     BackKey(const BackKey&) = delete;
     BackKey& operator=(const BackKey&) = delete;
 
@@ -41,8 +37,8 @@ class BackKey {
     App& app_;
     // One exit dialog at a time: presses while it shows do not stack more.
     bool exitDialogShown_ = false;
-    std::vector<eng::TimerHandle> flagTimers_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Its pending flag timers go with it, and an exit dialog still shown then answers to no one.
+    eng::Owner owner_;
 };
 
 }  // namespace shell

@@ -42,12 +42,10 @@ RatingContext ratingContext(App& app) {
 
 }  // namespace
 
-Startup::Startup(App& app, StartupOptions options) : app_(app), options_(options), backKey_(app) {}
+Startup::Startup(App& app, StartupOptions options)
+    : app_(app), options_(options), backKey_(app), owner_(app.runtime()) {}
 
-Startup::~Startup() {
-    *alive_ = false;
-    app_.runtime().keys().removeKeyListener(keyListener_);
-}
+Startup::~Startup() = default;
 
 void Startup::resolveLanguage() {
     const eng::DeviceInfo& d = app_.device();
@@ -82,7 +80,6 @@ void Startup::buildSplash() {
 }
 
 void Startup::run() {
-    eng::Runtime& rt = app_.runtime();
     // 1. The status bar: a desktop window has none.
     // 2. Debug output off for the whole run.
     if (options_.silenceLog) eng::setLogSink({});
@@ -90,17 +87,10 @@ void Startup::run() {
     app_.loadTranslations();
     resolveLanguage();
     // 5–6. The splash and the face's timeline.
-    std::weak_ptr<bool> alive = alive_;
     if (options_.splash) {
         buildSplash();
-        rt.after(kFadeInFaceAt, [this, alive](const eng::TimerEvent&) {
-            if (!alive.expired()) fadeInFace();
-        });
-        for (double t : kBlinkTimes) {
-            rt.after(t, [this, alive](const eng::TimerEvent&) {
-                if (!alive.expired()) toggleBlink();
-            });
-        }
+        owner_.after(kFadeInFaceAt, [this](const eng::TimerEvent&) { fadeInFace(); });
+        for (double t : kBlinkTimes) owner_.after(t, [this](const eng::TimerEvent&) { toggleBlink(); });
     }
     // 7. The scene manager, the key-value storage (opened below) and the particle library.
     app_.makeSceneManager();
@@ -118,13 +108,11 @@ void Startup::run() {
     app_.switchscene = false;
     const StoreFlags& f = app_.flags_;
     if (f.amazonapp || f.nookapp || f.googleapp || f.otherapp || f.samsungapp || f.windowsapp) {
-        keyListener_ = rt.addKeyListener([this](const eng::KeyEvent& e) { return backKey_.onKeyEvent(e); });
+        owner_.addKeyListener([this](const eng::KeyEvent& e) { return backKey_.onKeyEvent(e); });
     }
     // 14. The hand-over.
     if (options_.splash) {
-        rt.after(kHandOverAt, [this, alive](const eng::TimerEvent&) {
-            if (!alive.expired()) handOver();
-        });
+        owner_.after(kHandOverAt, [this](const eng::TimerEvent&) { handOver(); });
     }
 }
 

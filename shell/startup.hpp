@@ -3,9 +3,8 @@
 // flavour, text nudge, settings defaults, back-key flag and listener, particle library), shows the
 // animated splash screen, and 4500 ms later hands over to the title through the scene manager. The
 // splash group stays on the stage for the whole run as the home of the scene manager's root view.
-#include <memory>
-
 #include "engine/audio/sound_handle.hpp"
+#include "engine/core/owner.hpp"
 #include "shell/app.hpp"
 #include "shell/back_key.hpp"
 
@@ -59,8 +58,8 @@ class Startup {
     App& app_;
     StartupOptions options_;
     BackKey backKey_;
-    eng::KeyListenerHandle keyListener_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The splash's timeline, the hand-over and the back-key listener: they end with start-up.
+    eng::Owner owner_;
 };
 
 }  // namespace shell
