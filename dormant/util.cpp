@@ -126,12 +126,8 @@ void LinkList::onDestroyed() {
 
 // --- Util ---
 
-Util::Util(shell::App& app) : app_(app), contentHeight_(app.display().contentHeight()) {}
-
-Util::~Util() {
-    *alive_ = false;
-    cancelHighlight();
-}
+Util::Util(shell::App& app)
+    : app_(app), contentHeight_(app.display().contentHeight()), owner_(app.runtime()) {}
 
 std::string Util::wrap(std::string_view text, std::optional<double> width,
                        std::optional<std::string_view> indent, std::optional<std::string_view> firstIndent) {
@@ -289,11 +285,10 @@ eng::Handle<LinkButton> Util::newLink(const LinkParams& params) {
         b->_onRelease = params.onRelease;
         b->buttonID_ = params.buttonID;
     }
-    std::weak_ptr<bool> alive = alive_;
     eng::Handle<LinkButton> self = button;
-    app_.runtime().addTouchListener(button, [this, alive, self](const eng::TouchEvent& e) {
+    owner_.addTouchListener(button, [this, self](const eng::TouchEvent& e) {
         std::shared_ptr<LinkButton> b = self.lock();
-        if (alive.expired() || !b) return false;
+        if (!b) return false;
         return newButtonHandler(*b, e);
     });
     if (params.x) button->setX(*params.x);
@@ -307,9 +302,7 @@ bool Util::highlightPending() const {
 
 void Util::startHighlight() {
     cancelHighlight();
-    std::weak_ptr<bool> alive = alive_;
-    highlight_ = app_.runtime().addFrameListener([this, alive](const eng::FrameEvent& e) {
-        if (alive.expired()) return;
+    highlight_ = owner_.addFrameListener([this](const eng::FrameEvent& e) {
         // Frame times are thirtieths of a second: a margin far below one frame keeps the frame that
         // lands exactly 100 ms after the press on the "not yet" side.
         if (e.time - startTime_ <= kRolloverDelayMs + 1e-6) return;

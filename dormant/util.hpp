@@ -11,12 +11,12 @@
 // reads the content height once, when it is made. The text and markup helpers need none of that.
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/owner.hpp"
 #include "engine/core/runtime.hpp"
 #include "shell/app.hpp"
 #include "shell/scenewright.hpp"
@@ -154,7 +154,6 @@ struct LinkParams {
 class Util {
   public:
     explicit Util(shell::App& app);
-    ~Util();
     Util(const Util&) = delete;
     Util& operator=(const Util&) = delete;
 
@@ -212,7 +211,9 @@ class Util {
     eng::Handle<eng::DisplayObject> linkCurrentDefault_, linkCurrentRollover_;
     double startTime_ = 0;
     eng::FrameListenerHandle highlight_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The link buttons' touch listeners and the rollover's frame listener reach into the Util: they
+    // end with it, while its buttons may stay on the stage.
+    eng::Owner owner_;
 };
 
 }  // namespace dormant

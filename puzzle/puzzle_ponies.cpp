@@ -52,9 +52,7 @@ void PuzzleScene::swingWings(int direction) {
         const double target = sprite->rotation() + direction * placement->swingDegrees;
         eng::TweenDoneFn next;
         if (placement->carriesSwing) {
-            std::weak_ptr<bool> alive = alive_;
-            next = [this, alive, direction](const eng::Handle<eng::DisplayObject>&) {
-                if (alive.expired()) return;
+            next = [this, direction](const eng::Handle<eng::DisplayObject>&) {
                 if (direction > 0)
                     swingWingsBack();
                 else

@@ -51,9 +51,7 @@ bool PonyFlags::operator[](int rosterIndex) const {
 PuzzleScene::PuzzleScene(shell::App& app, int k)
     : GameScene(app, shell::puzzleSceneName(k)), k_(k), entry_(entryOf(k)) {}
 
-PuzzleScene::~PuzzleScene() {
-    *alive_ = false;
-}
+PuzzleScene::~PuzzleScene() = default;
 
 shell::SceneScreen PuzzleScene::create(const shell::SceneParams*) {
     // The scene's pictures and masks are decoded all at once, on worker threads, as it is built.

@@ -19,7 +19,6 @@
 //   puzzle_drag.cpp         the piece touch handler: drag, snap, return
 //   puzzle_controls.cpp     the randomize and back buttons, the tray reshuffle
 //   puzzle_leaving.cpp      releasing, removing the listeners, the back-key poll, registration
-#include <memory>
 
 #include "puzzle/catalogue.hpp"
 #include "puzzle/puzzle_state.hpp"
@@ -139,9 +138,6 @@ class PuzzleScene : public shell::GameScene {
 
     // The constructor's state, made afresh by the set-up at every entry.
     PuzzleState state_;
-
-    // Lives as long as the module: callbacks that may outlive it check it first.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Registers "puzzle1" … "puzzle12" with the app's scene registry.

@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +28,29 @@ struct Counts {
     std::vector<std::string> frameTags;
 };
 
+// Every stub gets a number; its destructor notes it here, in a list that outlives every test's counts.
+std::vector<int>& destroyedStubs() {
+    static std::vector<int> numbers;
+    return numbers;
+}
+bool stubGone(int number) {
+    const std::vector<int>& d = destroyedStubs();
+    return std::find(d.begin(), d.end(), number) != d.end();
+}
+int nextStubNumber() {
+    static int last = 0;
+    return ++last;
+}
+
 class Stub : public shell::GameScene {
   public:
     Stub(shell::App& app, std::string name, Counts& counts, bool forget, std::string tag = {})
-        : GameScene(app, std::move(name)), counts_(counts), forget_(forget), tag_(std::move(tag)) {}
-    ~Stub() override { *alive_ = false; }
+        : GameScene(app, std::move(name)),
+          counts_(counts),
+          forget_(forget),
+          tag_(std::move(tag)),
+          number_(nextStubNumber()) {}
+    ~Stub() override { destroyedStubs().push_back(number_); }
 
     shell::SceneScreen create(const shell::SceneParams*) override {
         eng::Display& d = app_.display();
@@ -43,18 +62,20 @@ class Stub : public shell::GameScene {
             if (e.phase == eng::TouchPhase::Ended) ++counts_.taps;
             return true;
         });
-        // Every callback below reaches into the scene: after its unload it would run on freed memory.
-        std::weak_ptr<bool> alive = alive_;
-        scope().addFrameListener("onFrame", [this, alive](const eng::FrameEvent&) {
-            EXPECT_FALSE(alive.expired()) << "a frame listener ran on a destroyed scene";
-            ++counts_.frames;
-            counts_.frameTags.push_back(tag_);
+        // Every callback below belongs to the scene and must never run once it is gone. They keep to
+        // what outlives the scene themselves, so that a stray call is caught here without a sanitizer.
+        Counts& counts = counts_;
+        const int me = number_;
+        scope().addFrameListener("onFrame", [&counts, me, tag = tag_](const eng::FrameEvent&) {
+            EXPECT_FALSE(stubGone(me)) << "a frame listener ran on a destroyed scene";
+            ++counts.frames;
+            counts.frameTags.push_back(tag);
         });
         timer_ = scope().after(
             60000,
-            [this, alive](const eng::TimerEvent&) {
-                EXPECT_FALSE(alive.expired()) << "a timer ran on a destroyed scene";
-                ++counts_.timers;
+            [&counts, me](const eng::TimerEvent&) {
+                EXPECT_FALSE(stubGone(me)) << "a timer ran on a destroyed scene";
+                ++counts.timers;
             },
             "late");
         // A tween on an object that outlives the scene (the stage's own rectangle).
@@ -62,9 +83,9 @@ class Stub : public shell::GameScene {
         outside_->setScenewrightId(shell::kMainScene);
         tween_ = scope().to(
             outside_, {.x = 500.0}, 60000, eng::Easing::Linear,
-            [this, alive](const auto&) {
-                EXPECT_FALSE(alive.expired()) << "a tween completion ran on a destroyed scene";
-                ++counts_.tweensDone;
+            [&counts, me](const auto&) {
+                EXPECT_FALSE(stubGone(me)) << "a tween completion ran on a destroyed scene";
+                ++counts.tweensDone;
             },
             "drift");
         return {group_, {}, {}};
@@ -87,8 +108,8 @@ class Stub : public shell::GameScene {
     Counts& counts_;
     bool forget_;
     std::string tag_;
+    int number_;
     eng::Handle<eng::Group> group_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // A plain scene: a group with nothing in it.
