@@ -1,5 +1,7 @@
 #include "tests/scenes/window_game.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -108,6 +110,11 @@ std::string Screen::at(double x, double y) const {
            std::to_string(x_.originY() + static_cast<int>(std::lround(y * pixelsPerUnit)));
 }
 
+void Screen::resizeWindow(int width, int height) {
+    xdotool("windowsize " + std::to_string(x_.windowId()) + " " + std::to_string(width) + " " +
+            std::to_string(height));
+}
+
 void Screen::xdotool(const std::string& args) {
     const std::string command = "xdotool " + args;
     if (std::system(command.c_str()) != 0) failed_.push_back(command);
@@ -139,29 +146,89 @@ GameProcess::GameProcess(const std::string& binary, const std::string& documents
     envp.push_back(nullptr);
     std::string program = binary;
     char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, binary.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    // The signals the tests send reach the game as a terminal's would, whatever the test was started
+    // with (a shell's background job ignores SIGINT, nohup ignores SIGHUP).
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, binary.c_str(), nullptr, &attributes, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
 }
+
+namespace {
+
+int statusOf(int waited) {
+    return WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
+}
+
+}  // namespace
 
 bool GameProcess::running() {
     if (pid_ <= 0) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        exitStatus_ = statusOf(status);
         return false;
     }
     return true;
 }
 
-int GameProcess::stop() {
+int GameProcess::endWith(int signal) {
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         int status = 0;
         waitpid(pid_, &status, 0);
-        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        exitStatus_ = statusOf(status);
         pid_ = -1;
     }
     return exitStatus_;
+}
+
+std::optional<int> GameProcess::waitForExit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+        std::this_thread::sleep_for(50ms);
+    }
+    return exitStatus_;
+}
+
+// --- XServer ---
+
+XServer::XServer(const std::string& screen) {
+    // -displayfd: the server writes the display number it took to the pipe once it is ready.
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string args[] = {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string number;
+    char c = 0;
+    pollfd ready{out[0], POLLIN, 0};
+    while (pid_ > 0 && poll(&ready, 1, 15000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(out[0]);
+    if (!number.empty() && c == '\n') display_ = ":" + number;
+}
+
+void XServer::kill(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
 }
 
 // --- SceneWatch ---

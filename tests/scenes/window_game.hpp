@@ -3,6 +3,7 @@
 // (xdotool) and read back from the screen: what the window play test and the README's screenshots
 // share. A scene is told by its picture: the screen is matched against pictures the headless runtime
 // draws of the same scenes (the same game code on the software renderer), compared as block averages.
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/backend/headless/headless_backend.hpp"
@@ -61,8 +63,16 @@ class Screen {
     void drag(double x0, double y0, double x1, double y1, int steps);
     void key(const std::string& name);
 
-    // The xdotool commands that failed, in order.
+    // Asks the X server to make the window found that size, as another program may.
+    void resizeWindow(int width, int height);
+    // The window found and its size now; the screen's size.
+    unsigned long windowId() const { return x_.windowId(); }
+    std::optional<std::pair<int, int>> windowSize() { return x_.windowSize(); }
+    std::pair<int, int> screenSize() const { return x_.screenSize(); }
+
+    // The xdotool commands that failed, in order; the last X protocol error met ("" for none).
     const std::vector<std::string>& failedCommands() const { return failed_; }
+    const std::string& lastXError() const { return x_.lastError(); }
 
   private:
     std::string at(double x, double y) const;
@@ -88,11 +98,34 @@ class GameProcess {
     pid_t pid() const { return pid_; }
     bool running();
     // Asks the game to quit, as closing its window would, and gives its exit status.
-    int stop();
+    int stop() { return endWith(SIGTERM); }
+    // Sends the signal and waits for the game to end; its exit status (128 + the signal's number when
+    // the signal ended it).
+    int endWith(int signal);
+    // Waits up to `limit` for the game to end by itself; its exit status, or none while it runs.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit);
 
   private:
     pid_t pid_ = -1;
     int exitStatus_ = -1;
+};
+
+// An X server of its own (Xvfb) for a test that needs a fresh one or ends it: the display number is
+// the one the server took, told by the server once it is ready.
+class XServer {
+  public:
+    explicit XServer(const std::string& screen = "1280x800x24");
+    ~XServer() { kill(SIGTERM); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    // ":N", or "" when the server did not start.
+    const std::string& display() const { return display_; }
+    // Ends the server with the signal, and waits for it.
+    void kill(int signal);
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
 };
 
 // Tells which of the pictures the screen shows, and waits for one.

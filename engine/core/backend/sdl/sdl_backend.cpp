@@ -82,6 +82,36 @@ class GlDriverPreload {
     void* driver_ = nullptr;
 };
 
+// The window flags that the renderer SDL tries first needs. A window made without them is destroyed
+// and made anew by SDL when the renderer comes, which a desktop shows as a window that flashes up and
+// vanishes before the real one.
+Uint32 windowFlagsForRenderer() {
+    std::string name;
+    if (const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER); hint && *hint) {
+        name = hint;
+    } else if (SDL_RendererInfo info; SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) {
+        name = info.name;
+    }
+    const auto is = [&](const char* n) { return SDL_strcasecmp(name.c_str(), n) == 0; };
+    if (is("opengl")) return SDL_WINDOW_OPENGL;
+    if (is("opengles2") || is("opengles")) {
+        // The ES renderers want an ES context of their version as well.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, is("opengles2") ? 2 : 1);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, is("opengles2") ? 0 : 1);
+        return SDL_WINDOW_OPENGL;
+    }
+    if (is("metal")) return SDL_WINDOW_METAL;
+    return 0;
+}
+
+// SDL's software renderer draws into the window's surface, which SDL by default backs with an
+// accelerated renderer of its own; that one wants a GL window and makes the window anew. The window's
+// own pixels serve as well, unless the user asks otherwise.
+void drawSoftwareIntoTheWindowItself() {
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
@@ -113,8 +143,16 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     // Until the renderer tells its own bound, the window is held to the one for renderers that state none.
     const int w = std::clamp(options.width, kMinWindowWidth, kFallbackMaxWindowPixels);
     const int h = std::clamp(options.height, kMinWindowHeight, kFallbackMaxWindowPixels);
-    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Made once, with what its renderer needs; where the driver cannot give that (no GL), a plain
+    // window, which the software renderer takes.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const Uint32 rendererFlags = options.software ? 0 : windowFlagsForRenderer();
+    if (rendererFlags)
+        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                      h, flags | rendererFlags);
+    if (!b->window_)
+        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                      h, flags);
     if (!b->window_) {
         logError(std::string("SDL window: ") + SDL_GetError());
         return nullptr;
@@ -126,10 +164,14 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
         options.windowMade(pw, ph);
     }
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!(SDL_GetWindowFlags(b->window_) & SDL_WINDOW_OPENGL)) drawSoftwareIntoTheWindowItself();
     if (!options.software)
         b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (glDriver) glDriver->finish();
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) {
+        drawSoftwareIntoTheWindowItself();
+        b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!b->renderer_) {
         logError(std::string("SDL renderer: ") + SDL_GetError());
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// The real window: SDL's accelerated renderer where available, the software one otherwise. Resizable,
-// never smaller than 480×320 pixels nor larger than the renderer's biggest texture (drivers fail on
+// The real window: SDL's accelerated renderer where available, the software one otherwise; the window is
+// made once, with the flags its renderer needs. Resizable, never smaller than 480×320 pixels nor larger
+// than the renderer's biggest texture (drivers fail on
 // drawables beyond it; kFallbackMaxWindowPixels for renderers that state no bound). One touch at a time from
 // the first finger or the left mouse button; mouse events that SDL makes from touches (and touches it makes
 // from the mouse) are dropped.
