@@ -29,9 +29,12 @@ DisplayMetrics metricsOf(Backend& backend) {
 Runtime::Runtime(std::unique_ptr<Backend> backend, RuntimeSettings settings)
     : backend_(std::move(backend)), settings_(std::move(settings)), touch_(*this) {
     display_ = std::make_unique<Display>(*this, backend_->renderer(), metricsOf(*backend_), settings_.assetRoot);
+    backend_->setDisplayLostHandler([this] { return displayLost(); });
 }
 
 Runtime::~Runtime() {
+    // From here on a lost display reaches nothing of a runtime that is going.
+    backend_->setDisplayLostHandler({});
     // The scene graph goes before the renderer that owns its textures.
     overlay_.reset();
     display_.reset();
@@ -130,6 +133,15 @@ void Runtime::handle(const Queued& q) {
             break;
         case RawInput::Kind::Resized: display_->setWindowSize(r.w, r.h); break;
     }
+}
+
+int Runtime::displayLost() {
+    // What a closed window gets, and the end of the loop after it, without returning to the loop.
+    touch_.cancelActive(timeMs());
+    notifyLifecycle(LifecycleEvent::QuitRequested);
+    requestExit(kDisplayLostStatus);
+    notifyLifecycle(LifecycleEvent::Exiting);
+    return exitStatus_;
 }
 
 void Runtime::handleKey(const KeyEvent& e) {

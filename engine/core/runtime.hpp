@@ -19,7 +19,10 @@
 // drawn after the stage, outside the stage tree (display().overlayLayer() is a group for that).
 //
 // Lifecycle notices (Suspend when going to the background, Resume, QuitRequested when the window is
-// closed — an exit request follows it —, Exiting once when the loop ends) reach the listeners first.
+// closed or the process is asked to end — an exit request follows it —, Exiting once when the loop ends)
+// reach the listeners first. When the display goes away the loop cannot go on: QuitRequested and Exiting
+// are delivered at once, from inside the backend call that found the loss, and the process then ends
+// with status kDisplayLostStatus (or the status of an exit asked for before).
 //
 // No call throws into game code.
 #include <cstdint>
@@ -59,6 +62,9 @@ public:
 
 enum class LifecycleEvent { Suspend, Resume, QuitRequested, Exiting };
 const char* lifecycleName(LifecycleEvent e);
+
+// The exit status of a run whose display went away.
+inline constexpr int kDisplayLostStatus = 1;
 
 using LifecycleFn = std::function<void(LifecycleEvent)>;
 using SystemHookFn = std::function<void(const FrameEvent&)>;
@@ -147,6 +153,8 @@ private:
     void handle(const Queued& q);
     void handleKey(const KeyEvent& e);
     void syncOverlay();
+    // The backend's display went away: the quit path, at once; gives the status to end with.
+    int displayLost();
 
     std::unique_ptr<Backend> backend_;
     RuntimeSettings settings_;

@@ -1,8 +1,9 @@
 // The real window's event translation, on SDL's dummy video driver: one touch at a time, SDL's
-// synthetic mouse events dropped, auto-repeat dropped, keys named as the game expects.
+// synthetic mouse events dropped, auto-repeat dropped, keys named as the game expects; a hang-up.
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -186,6 +187,39 @@ TEST_F(SdlBackendTest, WindowSizeStaysWithinTheRenderersBounds) {
     SDL_GetWindowSize(backend->window(), &w, &h);
     EXPECT_EQ(w, maxW);
     EXPECT_EQ(h, 400);
+}
+
+// A hang-up (the terminal closed) asks to quit as SIGTERM does; where hang-ups are ignored (nohup) the
+// window leaves them ignored.
+TEST(SdlBackendHangUp, AsksToQuitUnlessIgnored) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "ignored" : "default");
+        struct sigaction before {};
+        before.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+        sigemptyset(&before.sa_mask);
+        struct sigaction saved {};
+        ASSERT_EQ(sigaction(SIGHUP, &before, &saved), 0);
+        {
+            SdlWindowOptions o;
+            o.software = true;
+            auto backend = SdlBackend::create(o);
+            ASSERT_TRUE(backend);
+            std::vector<RawInput> out;
+            backend->poll(out);
+            out.clear();
+            ASSERT_EQ(raise(SIGHUP), 0);
+            backend->poll(out);
+            backend->poll(out);  // once for one hang-up
+            const auto quits = std::count_if(out.begin(), out.end(), [](const RawInput& r) {
+                return r.kind == RawInput::Kind::QuitRequested;
+            });
+            EXPECT_EQ(quits, ignored ? 0 : 1);
+        }
+        struct sigaction after {};
+        sigaction(SIGHUP, &saved, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler) << "the window leaves the hang-up as it found it";
+    }
 }
 
 }  // namespace

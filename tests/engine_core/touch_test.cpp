@@ -1,5 +1,7 @@
-// Touch dispatch: hit rules, claiming, focus, listeners changing during a dispatch, taps and overlays.
+// Touch dispatch: hit rules, claiming, focus, listeners changing during a dispatch, taps and overlays;
+// the quit path of a lost display.
 #include <functional>
+#include <memory>
 
 #include "tests/engine_core/core_fixture.hpp"
 
@@ -324,6 +326,50 @@ TEST_F(TouchTest, FocusLossAndBackgroundCancelTheTouch) {
     EXPECT_EQ(who(), (Names{"a:began", "a:cancelled", "a:began", "a:cancelled"}));
     EXPECT_EQ(notices, (std::vector<LifecycleEvent>{LifecycleEvent::Suspend, LifecycleEvent::QuitRequested}));
     EXPECT_TRUE(rt().exitRequested());
+}
+
+// A headless backend whose display can be taken away on cue, as a broken X connection takes it.
+class LosableDisplay : public HeadlessBackend {
+public:
+    explicit LosableDisplay(std::shared_ptr<DisplayLostFn> lost) : HeadlessBackend(480, 320), lost_(std::move(lost)) {}
+    void setDisplayLostHandler(DisplayLostFn fn) override { *lost_ = std::move(fn); }
+
+private:
+    std::shared_ptr<DisplayLostFn> lost_;
+};
+
+// The loop cannot go on without a display: the touch in progress ends, the quit and exit notices come at
+// once, in order and once each, and the status is the lost display's unless an exit was asked before.
+// A runtime that is gone is not reached.
+TEST(DisplayLost, TakesTheQuitPathAtOnce) {
+    struct Case {
+        bool exitAskedBefore;
+        int status;
+    };
+    for (const Case c : {Case{false, kDisplayLostStatus}, Case{true, 0}}) {
+        SCOPED_TRACE(c.exitAskedBefore ? "exit asked before" : "running");
+        auto lost = std::make_shared<Backend::DisplayLostFn>();
+        {
+            Runtime rt(std::make_unique<LosableDisplay>(lost), RuntimeSettings{});
+            ASSERT_TRUE(*lost) << "the runtime hears of a lost display";
+            std::vector<std::string> heard;
+            rt.addLifecycleListener([&](LifecycleEvent e) { heard.push_back(lifecycleName(e)); });
+            auto r = rt.display().newRect(nullptr, 100, 100, 40, 40);
+            rt.addTouchListener(r, [&](const TouchEvent& e) {
+                heard.push_back(std::string("touch ") + phaseName(e.phase));
+                return true;
+            });
+            rt.queueTouch(TouchPhase::Began, 100, 100);
+            rt.step();
+            if (c.exitAskedBefore) rt.requestExit(0);
+            EXPECT_EQ((*lost)(), c.status);
+            EXPECT_EQ(heard, (std::vector<std::string>{"touch began", "touch cancelled", "quitRequested", "exiting"}));
+            EXPECT_TRUE(rt.exitRequested());
+            rt.notifyLifecycle(LifecycleEvent::Exiting);  // the loop's own end adds nothing
+            EXPECT_EQ(heard.size(), 4u);
+        }
+        EXPECT_FALSE(*lost);
+    }
 }
 
 }  // namespace

@@ -1,20 +1,26 @@
-// The game binary as a process on an X server of its own (Xvfb): the one window it maps at start.
+// The game binary as a process on an X server of its own (Xvfb): the one window it maps at start, and the
+// settings panel's choices kept when the process is told to end (a kill, Ctrl+C, a closed terminal) or
+// when its display goes away under it.
 // The scenes are told by their pictures, matched against what the headless runtime draws (see
 // window_game.hpp).
 //
 // SABLEWING_GAME names the game binary, SABLEWING_GAME_PRELOAD (optional) what to preload into it (the
 // sanitizer builds). No X server is needed around the test: each test starts its own.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/runtime.hpp"
 #include "tests/scenes/title_support.hpp"
 #include "tests/scenes/window_game.hpp"
 
@@ -26,11 +32,17 @@ using scenes::test::TitleGame;
 
 constexpr std::uint32_t kSeed = 1;
 
+// The choices made on the panel, and how the settings file holds them: the piece count once round
+// (9 → 12), the background help and the outline switched off. The defaults are 9, on and on.
+constexpr const char* kChoiceTaps[] = {"piecesPanel", "backHelpPanel", "outlinePanel"};
+const nlohmann::json kChosen = {{"numberofpieces", 12}, {"backhelp", false}, {"outline", false}};
+
 struct Road {
     std::map<std::string, Picture> pictures;
+    std::map<std::string, shell::test::Point> places;  // where the controls are, in content units
 };
 
-// What the headless game draws on the way: the splash.
+// What the headless game draws on the way: the splash, the title, the panel open, the choices made.
 const Road& road() {
     static const Road r = [] {
         Road road;
@@ -43,9 +55,39 @@ const Road& road() {
             t.game.runMs(2200);  // the face has faded in
             road.pictures["splash"] = scenes::test::drawnBy(t.game.harness());
         }
+        TitleGame t(o);
+        EXPECT_TRUE(t.enterTitle());
+        road.pictures["title"] = scenes::test::drawnBy(t.game.harness());
+        road.places["settingsButton"] = scenes::test::centre(t, "settingsButton");
+        EXPECT_TRUE(t.game.tapObject("settingsButton"));
+        t.game.runMs(1000);
+        EXPECT_TRUE(t.title()->settingsPanelOpen());
+        road.pictures["panel"] = scenes::test::drawnBy(t.game.harness());
+        for (const char* name : kChoiceTaps) {
+            road.places[name] = scenes::test::centre(t, name);
+            EXPECT_TRUE(t.game.tapObject(name));
+        }
+        t.game.runMs(1000);
+        road.pictures["panel, choices made"] = scenes::test::drawnBy(t.game.harness());
         return road;
     }();
     return r;
+}
+
+// The settings file the game keeps in its documents folder, as it stands on disk.
+nlohmann::json savedSettings(const eng::test::TempDir& documents) {
+    std::ifstream in(documents.path() / "Sablewing" / "sablewing" / "settings.json");
+    if (!in) return nlohmann::json::object();
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Those of the chosen settings that the file holds.
+nlohmann::json chosenPartOf(const nlohmann::json& settings) {
+    nlohmann::json part = nlohmann::json::object();
+    if (!settings.is_object()) return part;
+    for (const auto& [key, value] : kChosen.items())
+        if (settings.contains(key)) part[key] = settings[key];
+    return part;
 }
 
 class GameOnItsOwnServer : public testing::Test {
@@ -83,6 +125,26 @@ class GameOnItsOwnServer : public testing::Test {
             << "the game's window never showed; last X error: " << screen_->lastXError();
     }
 
+    void tap(const std::string& control) {
+        const shell::test::Point p = road().places.at(control);
+        screen_->tap(p.x, p.y);
+    }
+
+    // From the start to the panel open with the choices made on it, each step seen on the screen.
+    void makeTheChoices() {
+        start();
+        ASSERT_TRUE(watch_->waitForScene("title", 20s)) << testing::PrintToString(watch_->seen());
+        tap("settingsButton");
+        ASSERT_TRUE(watch_->waitForScene("panel", 5s)) << testing::PrintToString(watch_->seen());
+        for (const char* name : kChoiceTaps) {
+            tap(name);
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_TRUE(watch_->waitForScene("panel, choices made", 5s)) << testing::PrintToString(watch_->seen());
+        // Stored in the game, not yet on disk: the panel saves when it closes.
+        ASSERT_NE(chosenPartOf(savedSettings(*docs_)), kChosen);
+    }
+
     std::string binary_;
     std::unique_ptr<scenes::test::XServer> server_;
     std::optional<scenes::test::Screen> screen_;
@@ -102,6 +164,36 @@ TEST_F(GameOnItsOwnServer, MapsOneWindowAtStart) {
     ASSERT_EQ(windows.mapped().size(), 1u) << "windows mapped: " << testing::PrintToString(windows.mapped());
     EXPECT_EQ(windows.mapped().front(), screen_->windowId()) << "the one mapped is the one showing the game";
     EXPECT_EQ(std::count(windows.destroyed().begin(), windows.destroyed().end(), windows.mapped().front()), 0);
+}
+
+// Ended by a signal while the settings panel is open, the game saves what was chosen on it and ends in
+// order: the same for a kill, Ctrl+C and the terminal it was started from closing.
+TEST_F(GameOnItsOwnServer, ToldToEndWithThePanelOpenItKeepsTheChoices) {
+    const struct {
+        int signal;
+        const char* what;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeTheChoices();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(game_->endWith(c.signal), 0);
+        EXPECT_EQ(chosenPartOf(savedSettings(*docs_)), kChosen);
+    }
+}
+
+// The X server goes away under the game with the panel open: the choices are on disk all the same, and
+// the game ends saying so.
+TEST_F(GameOnItsOwnServer, LosingItsDisplayWithThePanelOpenItKeepsTheChoices) {
+    makeTheChoices();
+    // This side's own connections go first: a broken one would end the test too.
+    watch_.reset();
+    screen_.reset();
+    server_->kill(SIGKILL);
+    const std::optional<int> status = game_->waitForExit(20s);
+    ASSERT_TRUE(status) << "the game runs on without its display";
+    EXPECT_EQ(*status, eng::kDisplayLostStatus);
+    EXPECT_EQ(chosenPartOf(savedSettings(*docs_)), kChosen);
 }
 
 }  // namespace

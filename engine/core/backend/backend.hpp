@@ -3,6 +3,7 @@
 // and `headless` (SDL's software renderer into a surface, scripted input).
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ public:
     virtual void present() = 0;
     // A short name for logs and reports ("sdl:opengl", "headless:software"…).
     virtual std::string name() const = 0;
+
+    // Called when the display goes away under the program (the X server ended, its connection broke).
+    // Nothing can be drawn or read from then on and the backend cannot return to the loop: the callback
+    // runs at once, on the loop's thread, from inside whatever backend call found the loss; it does what
+    // must not be lost and gives the status the process then ends with. Empty: the process just ends.
+    // Backends whose display cannot go away ignore it.
+    using DisplayLostFn = std::function<int()>;
+    virtual void setDisplayLostHandler(DisplayLostFn fn) { (void)fn; }
 };
 
 // Key name for an SDL keycode: "back" for Escape and AC_Back, "volumeUp", "volumeDown", else the

@@ -2,8 +2,12 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -112,6 +116,84 @@ void drawSoftwareIntoTheWindowItself() {
     if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// A hang-up (the terminal the game was started from closed) asks the game to quit, as SIGTERM and
+// SIGINT do through SDL, so that what it saves on quitting is saved. Left alone where the hang-up is
+// ignored (nohup) or SDL is told to leave signals alone.
+volatile std::sig_atomic_t hangUpSeen = 0;
+void onHangUp(int) { hangUpSeen = 1; }
+
+}  // namespace
+
+class HangUpAsQuit {
+  public:
+    HangUpAsQuit() {
+        if (SDL_GetHintBoolean(SDL_HINT_NO_SIGNAL_HANDLERS, SDL_FALSE)) return;
+        struct sigaction current {};
+        if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+        struct sigaction mine {};
+        mine.sa_handler = onHangUp;
+        sigemptyset(&mine.sa_mask);
+        hangUpSeen = 0;
+        installed_ = sigaction(SIGHUP, &mine, &previous_) == 0;
+    }
+    ~HangUpAsQuit() {
+        if (installed_) sigaction(SIGHUP, &previous_, nullptr);
+    }
+    HangUpAsQuit(const HangUpAsQuit&) = delete;
+    HangUpAsQuit& operator=(const HangUpAsQuit&) = delete;
+    // True once for each hang-up since the last call.
+    bool take() {
+        if (!installed_ || !hangUpSeen) return false;
+        hangUpSeen = 0;
+        return true;
+    }
+
+  private:
+    struct sigaction previous_ {};
+    bool installed_ = false;
+};
+
+namespace {
+
+// Xlib calls its IO error handler when the connection to the X server breaks, and ends the process
+// when the handler returns. The handler is set through the X library SDL has loaded, found by name, so
+// that the engine neither links it nor needs its headers; it is process-wide, as Xlib's is, and serves
+// the one window that set it.
+using XIOErrorHandler = int (*)(void* display);
+using XSetIOErrorHandlerFn = XIOErrorHandler (*)(XIOErrorHandler);
+
+XSetIOErrorHandlerFn xSetIOErrorHandler() {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return nullptr;
+    auto fn = reinterpret_cast<XSetIOErrorHandlerFn>(dlsym(x11, "XSetIOErrorHandler"));
+    dlclose(x11);  // SDL holds it loaded
+    return fn;
+}
+
+struct DisplayWatch {
+    Backend::DisplayLostFn* onLost = nullptr;  // the watching window's handler
+    std::thread::id loopThread;
+    XSetIOErrorHandlerFn set = nullptr;
+    XIOErrorHandler previous = nullptr;
+};
+DisplayWatch displayWatch;
+
+int onXConnectionLost(void*) {
+    static bool handling = false;
+    int status = kDisplayLostStatus;
+    // Once, and only on the loop's thread, where the game's state may be touched; the handler does not
+    // reach X again, and a loss found again on the way ends the process at once.
+    if (!handling && displayWatch.onLost && *displayWatch.onLost &&
+        std::this_thread::get_id() == displayWatch.loopThread) {
+        handling = true;
+        std::fputs("The connection to the X display was lost; ending.\n", stderr);
+        status = (*displayWatch.onLost)();
+    }
+    std::fflush(nullptr);
+    // Nothing more of the process may run: destructors would reach the display that is gone.
+    _exit(status);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
@@ -185,6 +267,13 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     if (driver && showsNothing(driver) && SDL_GL_GetCurrentContext())
         b->glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     b->limitWindowSize();
+    b->hangUp_ = std::make_unique<HangUpAsQuit>();
+    if (driver && std::string_view(driver) == "x11" && !displayWatch.onLost) {
+        if (XSetIOErrorHandlerFn set = xSetIOErrorHandler()) {
+            displayWatch = {&b->displayLost_, std::this_thread::get_id(), set, nullptr};
+            displayWatch.previous = set(onXConnectionLost);
+        }
+    }
     return b;
 }
 
@@ -203,7 +292,16 @@ void SdlBackend::limitWindowSize() {
     if (ww > maxW || wh > maxH) SDL_SetWindowSize(window_, std::min(ww, maxW), std::min(wh, maxH));
 }
 
+void SdlBackend::setDisplayLostHandler(DisplayLostFn fn) {
+    displayLost_ = std::move(fn);
+}
+
 SdlBackend::~SdlBackend() {
+    if (displayWatch.onLost == &displayLost_) {
+        displayWatch.set(displayWatch.previous);
+        displayWatch = {};
+    }
+    hangUp_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -242,6 +340,7 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
     const double sx = ww > 0 ? static_cast<double>(dw) / ww : 1.0;
     const double sy = wh > 0 ? static_cast<double>(dh) / wh : 1.0;
     SDL_Event e;
+    if (hangUp_ && hangUp_->take()) out.push_back({RawInput::Kind::QuitRequested});
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:

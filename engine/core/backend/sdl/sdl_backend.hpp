@@ -1,10 +1,11 @@
 #pragma once
 // The real window: SDL's accelerated renderer where available, the software one otherwise; the window is
 // made once, with the flags its renderer needs. Resizable, never smaller than 480×320 pixels nor larger
-// than the renderer's biggest texture (drivers fail on
-// drawables beyond it; kFallbackMaxWindowPixels for renderers that state no bound). One touch at a time from
-// the first finger or the left mouse button; mouse events that SDL makes from touches (and touches it makes
-// from the mouse) are dropped.
+// than the renderer's biggest texture (drivers fail on drawables beyond it;
+// kFallbackMaxWindowPixels for renderers that state no bound). One touch at a time from the first finger
+// or the left mouse button; mouse events that SDL makes from touches (and touches it makes from the
+// mouse) are dropped. A hang-up (SIGHUP) asks to quit as SIGTERM and SIGINT do; a lost X connection
+// calls the display-lost handler.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 namespace eng {
 
 class Runtime;
+class HangUpAsQuit;
 
 // The largest window side in pixels for a renderer that states no maximum texture size.
 inline constexpr int kFallbackMaxWindowPixels = 8192;
@@ -41,6 +43,7 @@ class SdlBackend : public Backend {
     void poll(std::vector<RawInput>& out) override;
     void present() override;
     std::string name() const override;
+    void setDisplayLostHandler(DisplayLostFn fn) override;
     SDL_Window* window() const { return window_; }
 
   private:
@@ -57,6 +60,8 @@ class SdlBackend : public Backend {
     // nothing, so nothing waits for a frame to be drawn, as a window's swap does, and Mesa's software GL
     // then keeps every texture that a frame in flight drew, destroyed or not.
     void (*glFinish_)() = nullptr;
+    std::unique_ptr<HangUpAsQuit> hangUp_;
+    DisplayLostFn displayLost_;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
