@@ -1,5 +1,6 @@
 // The real window's event translation, on SDL's dummy video driver: one touch at a time, SDL's
-// synthetic mouse events dropped, auto-repeat dropped, keys named as the game expects; a hang-up.
+// synthetic mouse events dropped, auto-repeat dropped, keys named as the game expects; its size bounds
+// and a hang-up.
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 
 #include <gtest/gtest.h>
@@ -137,24 +138,30 @@ TEST_F(SdlBackendTest, ClosingTheWindowAsksToQuit) {
     EXPECT_EQ(out.back().kind, RawInput::Kind::QuitRequested);
 }
 
-// The window never grows past what the renderer can draw into (a 32767 × 32767 drawable brings the GL
-// driver down) nor shrinks below 480×320: at creation, on a resize asked through SDL, and in what
-// the runtime is told.
-TEST_F(SdlBackendTest, WindowSizeStaysWithinTheRenderersBounds) {
+// The window never grows past the screen (a window beyond it shows nothing more and costs memory by the
+// square of its side) nor past what the renderer can draw into (a 32767 × 32767 drawable brings the GL
+// driver down), nor shrinks below 480×320: at creation, on a resize asked through SDL, and in what the
+// runtime is told.
+TEST_F(SdlBackendTest, WindowSizeStaysWithinTheScreenAndTheRenderersBounds) {
     SDL_RendererInfo info{};
     ASSERT_EQ(SDL_GetRendererInfo(backend->renderer(), &info), 0);
-    const int maxW = info.max_texture_width > 0 ? info.max_texture_width : kFallbackMaxWindowPixels;
-    const int maxH = info.max_texture_height > 0 ? info.max_texture_height : kFallbackMaxWindowPixels;
+    SDL_Rect screen{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    ASSERT_GE(screen.w, 480);
+    const int rendererW = info.max_texture_width > 0 ? info.max_texture_width : kFallbackMaxWindowPixels;
+    const int rendererH = info.max_texture_height > 0 ? info.max_texture_height : kFallbackMaxWindowPixels;
+    const int maxW = std::min(rendererW, screen.w);
+    const int maxH = std::min(rendererH, screen.h);
     int boundW = 0, boundH = 0;
     SDL_GetWindowMaximumSize(backend->window(), &boundW, &boundH);
-    EXPECT_GT(boundW, 0);
-    EXPECT_LE(boundW, maxW);
-    EXPECT_LE(boundH, maxH);
+    EXPECT_EQ(boundW, maxW);
+    EXPECT_EQ(boundH, maxH);
 
     struct Case {
         int w, h;
     };
-    for (const Case c : {Case{32767, 32767}, Case{100, 100}, Case{32767, 200}, Case{1200, 800}}) {
+    for (const Case c : {Case{32767, 32767}, Case{100, 100}, Case{32767, 200}, Case{screen.w + 1, screen.h},
+                         Case{600, 400}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         SDL_SetWindowSize(backend->window(), c.w, c.h);
         std::vector<RawInput> out;
@@ -168,11 +175,9 @@ TEST_F(SdlBackendTest, WindowSizeStaysWithinTheRenderersBounds) {
                 EXPECT_LE(r.w, maxW);
                 EXPECT_LE(r.h, maxH);
             }
-        // And the renderer still draws into it (the largest sizes only cost the test time).
-        if (w * h <= 2000 * 2000) {
-            EXPECT_EQ(SDL_RenderClear(backend->renderer()), 0);
-            backend->present();
-        }
+        // And the renderer still draws into it.
+        EXPECT_EQ(SDL_RenderClear(backend->renderer()), 0);
+        backend->present();
     }
 
     // A window asked for far too large at the start is made within the bound.

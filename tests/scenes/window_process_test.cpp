@@ -1,6 +1,6 @@
-// The game binary as a process on an X server of its own (Xvfb): the one window it maps at start, and the
+// The game binary as a process on an X server of its own (Xvfb): the one window it maps at start; the
 // settings panel's choices kept when the process is told to end (a kill, Ctrl+C, a closed terminal) or
-// when its display goes away under it.
+// when its display goes away under it; and a window made far larger than the screen by another program.
 // The scenes are told by their pictures, matched against what the headless runtime draws (see
 // window_game.hpp).
 //
@@ -194,6 +194,33 @@ TEST_F(GameOnItsOwnServer, LosingItsDisplayWithThePanelOpenItKeepsTheChoices) {
     ASSERT_TRUE(status) << "the game runs on without its display";
     EXPECT_EQ(*status, eng::kDisplayLostStatus);
     EXPECT_EQ(chosenPartOf(savedSettings(*docs_)), kChosen);
+}
+
+// Another program makes the window 32767 pixels square: the game takes it back within the screen (and
+// so does not hold a drawable of that size), and runs on.
+TEST_F(GameOnItsOwnServer, AWindowMadeHugeIsTakenBackWithinTheScreen) {
+    start();
+    ASSERT_TRUE(watch_->waitForScene("title", 20s)) << testing::PrintToString(watch_->seen());
+    const auto [screenW, screenH] = screen_->screenSize();
+    ASSERT_GT(screenW, 0);
+    screen_->resizeWindow(32767, 32767);
+    const auto within = [&] {
+        const std::optional<std::pair<int, int>> size = screen_->windowSize();
+        return size && size->first <= screenW && size->second <= screenH;
+    };
+    // The resize reaches the window before the game hears of it.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(watch_->waitFor(within, 5s)) << "the window stays "
+                                             << testing::PrintToString(screen_->windowSize());
+    std::this_thread::sleep_for(1s);
+    const std::optional<std::pair<int, int>> size = screen_->windowSize();
+    ASSERT_TRUE(size);
+    EXPECT_LE(size->first, screenW);
+    EXPECT_LE(size->second, screenH);
+    EXPECT_GE(size->first, 480);
+    EXPECT_GE(size->second, 320);
+    EXPECT_TRUE(game_->running());
+    EXPECT_EQ(game_->stop(), 0);
 }
 
 }  // namespace

@@ -116,6 +116,26 @@ void drawSoftwareIntoTheWindowItself() {
     if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// What the screen can show, in points: the box around every display (a window may span two). False
+// when SDL knows of none.
+bool screenSize(int& w, int& h) {
+    const int n = SDL_GetNumVideoDisplays();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) != 0 || r.w <= 0 || r.h <= 0) continue;
+        left = any ? std::min(left, r.x) : r.x;
+        top = any ? std::min(top, r.y) : r.y;
+        right = any ? std::max(right, r.x + r.w) : r.x + r.w;
+        bottom = any ? std::max(bottom, r.y + r.h) : r.y + r.h;
+        any = true;
+    }
+    w = right - left;
+    h = bottom - top;
+    return any;
+}
+
 // A hang-up (the terminal the game was started from closed) asks the game to quit, as SIGTERM and
 // SIGINT do through SDL, so that what it saves on quitting is saved. Left alone where the hang-up is
 // ignored (nohup) or SDL is told to leave signals alone.
@@ -222,9 +242,14 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     // SDL's 2D renderer never tests depth: a GL context without a depth buffer saves one a window's size
     // (5 MB at 1920 × 1280, twice that where the visual has 32 bits of depth).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    // Until the renderer tells its own bound, the window is held to the one for renderers that state none.
-    const int w = std::clamp(options.width, kMinWindowWidth, kFallbackMaxWindowPixels);
-    const int h = std::clamp(options.height, kMinWindowHeight, kFallbackMaxWindowPixels);
+    // Until the renderer tells its own bound, the window is held to the one for renderers that state
+    // none, and to the screen.
+    int screenW = kFallbackMaxWindowPixels, screenH = kFallbackMaxWindowPixels;
+    screenSize(screenW, screenH);
+    const int w = std::clamp(options.width, kMinWindowWidth,
+                             std::max(kMinWindowWidth, std::min(kFallbackMaxWindowPixels, screenW)));
+    const int h = std::clamp(options.height, kMinWindowHeight,
+                             std::max(kMinWindowHeight, std::min(kFallbackMaxWindowPixels, screenH)));
     // Made once, with what its renderer needs; where the driver cannot give that (no GL), a plain
     // window, which the software renderer takes.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -285,8 +310,19 @@ void SdlBackend::limitWindowSize() {
     drawableSize(dw, dh);
     const double px = ww > 0 && dw > ww ? static_cast<double>(dw) / ww : 1.0;
     const double py = wh > 0 && dh > wh ? static_cast<double>(dh) / wh : 1.0;
-    const int maxW = std::max(kMinWindowWidth, static_cast<int>(maxPixelsW_ / px));
-    const int maxH = std::max(kMinWindowHeight, static_cast<int>(maxPixelsH_ / py));
+    int screenW = kFallbackMaxWindowPixels, screenH = kFallbackMaxWindowPixels;
+    const bool screen = screenSize(screenW, screenH);
+    int maxW = static_cast<int>(maxPixelsW_ / px), maxH = static_cast<int>(maxPixelsH_ / py);
+    // Nor larger than the screen: a window grown past it (by a program; a user cannot drag it so far)
+    // shows nothing more, and its drawable costs memory by the square of its side.
+    if (screen) {
+        maxW = std::min(maxW, screenW);
+        maxH = std::min(maxH, screenH);
+    }
+    maxW = std::max(kMinWindowWidth, maxW);
+    maxH = std::max(kMinWindowHeight, maxH);
+    limitPixelsW_ = std::min(maxPixelsW_, static_cast<int>(maxW * px));
+    limitPixelsH_ = std::min(maxPixelsH_, static_cast<int>(maxH * py));
     SDL_SetWindowMaximumSize(window_, maxW, maxH);
     // A resize from outside (the window manager, another program) does not ask SDL: take it back.
     if (ww > maxW || wh > maxH) SDL_SetWindowSize(window_, std::min(ww, maxW), std::min(wh, maxH));
@@ -370,8 +406,8 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
                         RawInput r;
                         r.kind = RawInput::Kind::Resized;
                         drawableSize(r.w, r.h);
-                        r.w = std::min(r.w, maxPixelsW_);
-                        r.h = std::min(r.h, maxPixelsH_);
+                        r.w = std::min(r.w, limitPixelsW_);
+                        r.h = std::min(r.h, limitPixelsH_);
                         out.push_back(r);
                         break;
                     }

@@ -1,7 +1,7 @@
 #pragma once
 // The real window: SDL's accelerated renderer where available, the software one otherwise; the window is
 // made once, with the flags its renderer needs. Resizable, never smaller than 480×320 pixels nor larger
-// than the renderer's biggest texture (drivers fail on drawables beyond it;
+// than the screen or the renderer's biggest texture (drivers fail on drawables beyond it;
 // kFallbackMaxWindowPixels for renderers that state no bound). One touch at a time from the first finger
 // or the left mouse button; mouse events that SDL makes from touches (and touches it makes from the
 // mouse) are dropped. A hang-up (SIGHUP) asks to quit as SIGTERM and SIGINT do; a lost X connection
@@ -49,10 +49,13 @@ class SdlBackend : public Backend {
   private:
     SdlBackend() = default;
     void pointer(std::vector<RawInput>& out, TouchPhase phase, double px, double py);
-    // Bounds the window by the renderer's maximum texture size, shrinking it when it is larger.
+    // Bounds the window by the screen and the renderer's maximum texture size, shrinking it when it is
+    // larger.
     void limitWindowSize();
-    int maxPixelsW_ = kFallbackMaxWindowPixels;
+    int maxPixelsW_ = kFallbackMaxWindowPixels;  // the renderer's bound
     int maxPixelsH_ = kFallbackMaxWindowPixels;
+    int limitPixelsW_ = kFallbackMaxWindowPixels;  // the window's bound, in drawable pixels
+    int limitPixelsH_ = kFallbackMaxWindowPixels;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string rendererName_;
