@@ -100,10 +100,9 @@ void Startup::run() {
     app_.textfactor_ = kTextFactor;
     // 10. The scenes' random numbers: seeded with the time in whole seconds, two draws dropped.
     app_.seedRandom();
-    // 11. The settings defaults, saved once.
-    eng::Box& box = app_.settingsBox();
-    settings::writeStartupDefaults(box);
-    box.save();
+    // 11. The settings defaults, saved once. Written onto the file as it is at that moment, under the
+    // folder's lock, so a second copy starting beside this one never takes the launch counter back.
+    app_.settingsBox().update(settings::writeStartupDefaults);
     // 12–13. The back key.
     app_.switchscene = false;
     const StoreFlags& f = app_.flags_;

@@ -1,7 +1,15 @@
 #include "engine/storage/box_store.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/storage/documents_folder.hpp"
 #include "engine/util/log.hpp"
@@ -11,9 +19,6 @@ namespace eng {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Entries = std::map<std::string, BoxValue, std::less<>>;
-
-// The names "N.json.corrupt-1" … tried for a damaged file.
-constexpr int kMostKeptFiles = 1000;
 
 std::string encodeBoxText(const Entries& entries) {
     Json object = Json::object();
@@ -115,6 +120,88 @@ Entries salvageBoxText(std::string_view text, int& dropped) {
     return entries;
 }
 
+namespace {
+
+// What a box's file holds at the moment it is read.
+struct BoxFile {
+    bool missing = false;     // nothing under the name: an empty box
+    bool unreadable = false;  // there, but it cannot be read: nothing is known of it
+    Entries entries;          // every entry that could be read
+    std::string damage;       // why the file is to be kept aside; empty when it is sound
+};
+
+BoxFile readBoxFile(const fs::path& file) {
+    BoxFile found;
+    FileRead read = readFileNoFollow(file);
+    switch (read.state) {
+        case FileState::Missing: found.missing = true; return found;
+        case FileState::Unreadable: found.unreadable = true; return found;
+        // Neither can be a file the game wrote, so nothing is read from it; it is kept aside as damaged.
+        case FileState::Link: found.damage = "is a link; it is not read through"; return found;
+        case FileState::TooLarge:
+            found.damage = "is far larger than any the game writes; it is not read";
+            return found;
+        case FileState::Text: break;
+    }
+    int dropped = 0;
+    if (auto entries = decodeBoxText(read.text, dropped)) {
+        found.entries = std::move(*entries);
+        // The box cannot write those entries back: the file that holds them is kept aside.
+        if (dropped > 0)
+            found.damage = "holds " + std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
+                           " of a kind the box does not hold";
+        return found;
+    }
+    // Damaged: every entry that can still be read whole is kept.
+    found.entries = salvageBoxText(read.text, dropped);
+    found.damage = "is damaged; " + std::to_string(found.entries.size()) + " entries read from it, " +
+                   std::to_string(dropped) + " lost";
+    return found;
+}
+
+// How long a save waits for another copy of the game to finish its own save.
+constexpr auto kLockPatience = std::chrono::seconds(3);
+constexpr auto kLockRetry = std::chrono::milliseconds(5);
+
+// Holds the folder's lock while a save reads the file as it is and writes it anew, so that two copies of
+// the game on one folder never write over each other's choices. The folder itself is locked (it is
+// never replaced, unlike the box file, and no lock file is left lying in it). Where the folder cannot
+// be locked (a file system without locks) or another copy holds the lock for too long (a stopped
+// process), the save goes on without it: a save is never lost to a lock.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            logWarning("box: cannot lock the folder " + folder.string() + ": " + std::strerror(errno));
+            return;
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) {
+                logWarning("box: saving without the folder's lock: " +
+                           std::string(errno == EWOULDBLOCK ? "another copy holds it too long"
+                                                            : std::strerror(errno)));
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(kLockRetry);
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
 // --- Box ---
 
 Box::Box(fs::path folder, std::string name) : folder_(std::move(folder)), name_(std::move(name)) {}
@@ -147,53 +234,80 @@ void Box::set(std::string_view key, BoxValue value) {
     if (it != entries_.end())
         it->second = std::move(value);
     else
-        entries_.emplace(std::string(key), std::move(value));
+        it = entries_.emplace(std::string(key), std::move(value)).first;
+    changed_.insert(it->first);
 }
 
 bool Box::setIfAbsent(std::string_view key, BoxValue value) {
     if (has(key)) return false;
-    entries_.emplace(std::string(key), std::move(value));
+    changed_.insert(entries_.emplace(std::string(key), std::move(value)).first->first);
     return true;
 }
 
 bool Box::remove(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return false;
+    changed_.insert(it->first);
     entries_.erase(it);
     return true;
 }
 
-bool Box::save() {
+bool Box::save() { return update(nullptr); }
+
+bool Box::update(const std::function<void(Box&)>& change) {
     if (!memoryOnlyReason_.empty()) {
         logWarning("box: \"" + name_ + "\" is not saved: " + memoryOnlyReason_);
         return false;
     }
     const fs::path file = filePath();
-    std::error_code ec;
-    if (setAsidePending_ && fs::symlink_status(file, ec).type() == fs::file_type::regular) {
-        // The damaged file goes to the first free name, so no file kept earlier is overwritten.
-        for (int n = 1; n <= kMostKeptFiles; ++n) {
-            fs::path aside = file;
-            aside += kCorruptFileInfix + std::to_string(n);
-            if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
-            if (!writeFileAtomically(file, encodeBoxText(entries_), aside)) return false;
-            logWarning("box: the damaged " + file.filename().string() + " is kept as " +
-                       aside.filename().string());
-            setAsidePending_ = false;
-            return true;
-        }
-        logError("box: the damaged " + file.filename().string() + " cannot be kept aside: no free name");
+    const FolderLock lock(folder_);
+    BoxFile now = readBoxFile(file);
+    if (now.unreadable) {
+        logWarning("box: \"" + name_ + "\" is not saved: " + file.filename().string() +
+                   " is there but cannot be read now; it is left as it is");
         return false;
     }
-    if (!writeFileAtomically(file, encodeBoxText(entries_))) return false;
-    setAsidePending_ = false;
+    // The file as it is now (another copy of the game may have saved since this one read it), with
+    // what this copy changed since its own last save on top.
+    for (const std::string& key : changed_) {
+        auto it = entries_.find(key);
+        if (it != entries_.end())
+            now.entries.insert_or_assign(key, it->second);
+        else
+            now.entries.erase(key);
+    }
+    entries_ = std::move(now.entries);
+    if (!now.damage.empty() && !loadDamaged_) logWarning("box: " + file.filename().string() + " " + now.damage);
+    if (change) change(*this);
+
+    const std::string text = encodeBoxText(entries_);
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(file, ec).type();
+    const bool keepAside = (asideRequested_ || !now.damage.empty()) &&
+                           (type == fs::file_type::regular || type == fs::file_type::symlink);
+    if (keepAside) {
+        // The damaged file (or the link itself, never its target) goes to the first free name, so no
+        // file kept earlier is overwritten.
+        const auto aside = freeAsideName(file);
+        if (!aside) {
+            logError("box: the damaged " + file.filename().string() + " cannot be kept aside: no free name");
+            return false;
+        }
+        if (!writeFileAtomically(file, text, *aside)) return false;
+        logWarning("box: the damaged " + file.filename().string() + " is kept as " + aside->filename().string());
+    } else if (!writeFileAtomically(file, text)) {
+        return false;
+    }
+    changed_.clear();
+    asideRequested_ = false;
+    loadDamaged_ = false;
     return true;
 }
 
 void Box::setAsideOnSave(std::string reason) {
-    if (!setAsidePending_)
+    if (!setAsidePending())
         logWarning("box: " + name_ + kBoxFileSuffix + " " + reason + "; it is kept aside at the next save");
-    setAsidePending_ = true;
+    asideRequested_ = true;
 }
 
 void Box::keepInMemoryOnly(std::string reason) {
@@ -211,31 +325,19 @@ void Box::load() {
         return;
     }
     const fs::path file = filePath();
-    std::error_code ec;
-    const fs::file_type type = fs::symlink_status(file, ec).type();
-    if (type == fs::file_type::not_found) return;  // never saved: an empty box
+    BoxFile found = readBoxFile(file);
     // Unreadable is not empty: a file that is there but cannot be read (no permission, not a file, a
     // failing disk) may hold every choice made so far, so it is left as it is and nothing of this run
     // is saved over it.
-    std::optional<std::string> text;
-    if (type != fs::file_type::none) text = readWholeFile(file);
-    if (!text) {
+    if (found.unreadable) {
         keepInMemoryOnly(file.filename().string() + " is there but cannot be read; it is left as it is");
         return;
     }
-    int dropped = 0;
-    if (auto entries = decodeBoxText(*text, dropped)) {
-        entries_ = std::move(*entries);
-        // The box cannot write those entries back: the file that holds them is kept aside.
-        if (dropped > 0)
-            setAsideOnSave("holds " + std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
-                           " of a kind the box does not hold");
-        return;
+    entries_ = std::move(found.entries);
+    if (!found.damage.empty()) {
+        logWarning("box: " + file.filename().string() + " " + found.damage + "; it is kept aside at the next save");
+        loadDamaged_ = true;
     }
-    // Damaged: every entry that can still be read whole is kept; the file is kept aside at the next save.
-    entries_ = salvageBoxText(*text, dropped);
-    setAsideOnSave("is damaged; " + std::to_string(entries_.size()) + " entries read from it, " +
-                   std::to_string(dropped) + " lost");
 }
 
 // --- BoxStore ---

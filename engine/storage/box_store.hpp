@@ -4,15 +4,24 @@
 // A box named N is stored in the store's folder as "N.json", one JSON object. openBox(N) loads it the
 // first time and gives the same Box for N ever after, so every scene that opens "settings" shares one
 // box. Values are read back at once after set(); nothing reaches the disk without save(), which
-// writes the whole box atomically (a failed save leaves the previous file whole). Numbers are written
-// in their shortest round-trip form, so any double comes back exactly.
+// writes the box atomically (a failed save leaves the previous file whole). Numbers are written in
+// their shortest round-trip form, so any double comes back exactly.
+//
+// Two copies of the game may run on one folder (a double click on a launcher starts a second one), so
+// a save does not write the box from memory as this copy last read it: holding the folder's lock, it
+// reads the file as it is now, puts on it every entry this copy set or removed since its own last save,
+// and writes that. A choice another copy saved meanwhile is kept, and the box holds the file's values
+// from then on. update() runs a change on the box as the file holds it now and saves it under the same
+// lock, so a read-then-write (a launch counter) never takes an old value.
 //
 // A damaged file never costs the game its start, nor a value it can still read: a file that cannot be
 // parsed whole (empty, truncated, zero-filled, trailing garbage, a number beyond a double, bytes that
 // are no UTF-8, JSON that is not an object) gives the box every entry that can still be read whole
-// (see salvageBoxText); the rest is missing. The damaged file stays where it is until the box is next
-// saved, and that save keeps it under a new name, "N.json.corrupt-<n>" with the first n not yet taken,
-// so no earlier kept file is overwritten and a save that fails (a full disk) leaves it to be read again
+// (see salvageBoxText); the rest is missing. A link in the file's place is never read through, and a
+// file of more than kMostFileBytes is never read: both count as damaged with nothing in them. The
+// damaged file stays where it is until the box is next saved, and that save keeps it under a new name,
+// "N.json.corrupt-<n>" with the first n not yet taken (a link is renamed itself, never its target), so
+// no earlier kept file is overwritten and a save that fails (a full disk) leaves it to be read again
 // on the next start. An entry of a kind the box does not hold (null, array, object) is dropped alone
 // and every other entry kept; the file is kept aside at the next save as well. A file that is there
 // but cannot be read at all (no permission, a folder in its place) is left alone: the box starts empty
@@ -20,18 +29,20 @@
 // logged. Checking the values is the game's work; where it finds values it cannot use, it may ask for
 // the file to be kept aside as well (setAsideOnSave).
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "engine/storage/box_value.hpp"
+#include "engine/storage/documents_folder.hpp"
 
 namespace eng {
 
 inline constexpr const char* kBoxFileSuffix = ".json";
-inline constexpr const char* kCorruptFileInfix = ".corrupt-";
 
 class Box {
 public:
@@ -49,12 +60,16 @@ public:
     // True when the key was there.
     bool remove(std::string_view key);
 
-    // Writes the whole box to "<name>.json"; false (and a log line) when it could not. A file marked
-    // damaged is first kept aside, as above.
+    // Writes "<name>.json": the file as it is now with this copy's changes on top, as above; false (and
+    // a log line) when it could not, and the changes are written by the next save. A damaged file is
+    // first kept aside, as above.
     bool save();
+    // Under the folder's lock: the box takes the file's values as they are now (with this copy's
+    // unsaved changes on top), `change` runs on it, and it is saved. False as for save().
+    bool update(const std::function<void(Box&)>& change);
     // The file on disk holds something the game cannot use: the next save keeps it aside first.
     void setAsideOnSave(std::string reason);
-    bool setAsidePending() const { return setAsidePending_; }
+    bool setAsidePending() const { return asideRequested_ || loadDamaged_; }
 
     const std::map<std::string, BoxValue, std::less<>>& entries() const { return entries_; }
     std::filesystem::path filePath() const;
@@ -72,8 +87,10 @@ private:
     std::filesystem::path folder_;
     std::string name_;
     std::string memoryOnlyReason_;  // empty while the box can be saved
-    bool setAsidePending_ = false;  // the file on disk is damaged: keep it aside at the next save
+    bool asideRequested_ = false;  // the game found values it cannot use: keep the file aside
+    bool loadDamaged_ = false;     // the file was damaged when loaded (kept aside if it still is)
     std::map<std::string, BoxValue, std::less<>> entries_;
+    std::set<std::string, std::less<>> changed_;  // keys set or removed since the last save
 };
 
 class BoxStore {

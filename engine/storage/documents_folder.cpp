@@ -2,14 +2,14 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/util/log.hpp"
 
@@ -218,15 +218,90 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, const f
     return writeReplacing(target, bytes, &keep);
 }
 
-std::optional<std::string> readWholeFile(const fs::path& file) {
+FileRead readFileNoFollow(const fs::path& file) {
+    FileRead result;
+    // Without O_NONBLOCK a pipe planted under the name would hold the start-up until someone writes.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st {};
+        if (errno == ENOENT)
+            result.state = FileState::Missing;
+        else if (errno == ELOOP && ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            result.state = FileState::Link;
+        else
+            result.state = FileState::Unreadable;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.state = FileState::Unreadable;
+        return result;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMostFileBytes) {
+        ::close(fd);
+        result.state = FileState::TooLarge;
+        return result;
+    }
+    // The size is only what the file held when it was opened: reading stops one byte past the limit,
+    // so a file that grows meanwhile is still never read whole.
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > kMostFileBytes) break;
+            text.resize(std::min<std::size_t>(text.size() * 2, kMostFileBytes + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            result.state = FileState::Unreadable;
+            return result;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > kMostFileBytes) {
+        result.state = FileState::TooLarge;
+        return result;
+    }
+    text.resize(got);
+    result.state = FileState::Text;
+    result.text = std::move(text);
+    return result;
+}
+
+std::optional<fs::path> freeAsideName(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(out).str();
+    for (int n = 1; n <= kMostKeptFiles; ++n) {
+        fs::path aside = file;
+        aside += kCorruptFileInfix + std::to_string(n);
+        if (fs::symlink_status(aside, ec).type() == fs::file_type::not_found) return aside;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> keepFileAside(const fs::path& file) {
+    const std::string shown = file.filename().string();
+    for (int n = 1; n <= kMostKeptFiles; ++n) {
+        fs::path aside = file;
+        aside += kCorruptFileInfix + std::to_string(n);
+        // Never over a file kept earlier, even one another copy of the game keeps at this moment.
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without that kind of rename: look first, then rename.
+            std::error_code ec;
+            if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
+            if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
+        }
+        logWarning("documents: cannot keep \"" + shown + "\" aside: " + errnoText());
+        return std::nullopt;
+    }
+    logWarning("documents: cannot keep \"" + shown + "\" aside: no free name");
+    return std::nullopt;
 }
 
 DocumentsFolder::DocumentsFolder(fs::path folder) : folder_(std::move(folder)) {
@@ -242,7 +317,16 @@ std::optional<std::string> DocumentsFolder::readTextFile(std::string_view name) 
         return std::nullopt;
     }
     if (folder_.empty()) return std::nullopt;
-    return readWholeFile(folder_ / std::string(name));
+    const fs::path file = folder_ / std::string(name);
+    FileRead read = readFileNoFollow(file);
+    if (read.state == FileState::Text) return std::move(read.text);
+    if (read.state == FileState::Link || read.state == FileState::TooLarge) {
+        const char* what = read.state == FileState::Link ? "is a link" : "is far larger than any the game writes";
+        if (auto aside = keepFileAside(file))
+            logWarning("documents: \"" + std::string(name) + "\" " + what + "; it is kept as \"" +
+                       aside->filename().string() + "\", unread");
+    }
+    return std::nullopt;
 }
 
 bool DocumentsFolder::hasEntry(std::string_view name) const {

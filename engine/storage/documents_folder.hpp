@@ -11,12 +11,24 @@
 // leaves a truncated file. A stale temporary from an earlier crash (a file, a link, an empty folder) is
 // cleared; one that cannot be (a folder with things in it) is left alone and the write goes through
 // the next free name, "<name>.tmp-1" and so on, so no leftover blocks later saves.
+//
+// Reads never follow a link: a link in a file's place, or a file far larger than any the game writes
+// (kMostFileBytes), is never read. Such a file cannot be the game's own, so it is kept aside under
+// "<name>.corrupt-<n>" (the link itself is renamed, never its target) and the name is free again.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace eng {
+
+// A file kept aside because the game cannot use it is renamed "<name>.corrupt-<n>", the first n free.
+inline constexpr const char* kCorruptFileInfix = ".corrupt-";
+inline constexpr int kMostKeptFiles = 1000;
+// The most bytes a file of the documents folder may hold to be read at all. The settings box is a few
+// hundred bytes and "rating.data" two; a file of more is not one the game wrote.
+inline constexpr std::uintmax_t kMostFileBytes = std::uintmax_t{1} << 20;
 
 // Organisation and application names of the game's SDL preference folder.
 inline constexpr const char* kPrefOrganisation = "Sablewing";
@@ -63,7 +75,8 @@ public:
     const std::filesystem::path& path() const { return folder_; }
 
     // The whole content, byte for byte, or absent (no such file, not a regular file, unreadable, or a
-    // refused name).
+    // refused name). A link or an oversized file in its place is kept aside first (see above), so
+    // afterwards the name is free, as if there had been no file.
     std::optional<std::string> readTextFile(std::string_view name) const;
     // Is there anything under that name, readable or not (a link counts, even a broken one)?
     bool hasEntry(std::string_view name) const;
@@ -74,7 +87,26 @@ private:
     std::filesystem::path folder_;
 };
 
-// Reads a whole file; absent when it is missing, not a regular file or cannot be read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+// What reading a file found.
+enum class FileState {
+    Text,        // a regular file of at most kMostFileBytes, read whole
+    Missing,     // nothing under that name
+    Link,        // a symbolic link: not followed
+    TooLarge,    // a regular file of more than kMostFileBytes: not read
+    Unreadable,  // there, but not a regular file, or it cannot be opened or read
+};
+struct FileRead {
+    FileState state = FileState::Missing;
+    std::string text;  // the content when state is Text
+};
+// Reads a whole file without following a link in its place (the folders above it are followed).
+FileRead readFileNoFollow(const std::filesystem::path& file);
+
+// Renames whatever is at `file` (a link itself, never its target) to "<file>.corrupt-<n>" with the first
+// n free, never over a file kept earlier. The new path, or absent (logged) when it could not.
+std::optional<std::filesystem::path> keepFileAside(const std::filesystem::path& file);
+
+// The first "<file>.corrupt-<n>" with nothing under it; absent when all are taken.
+std::optional<std::filesystem::path> freeAsideName(const std::filesystem::path& file);
 
 }  // namespace eng

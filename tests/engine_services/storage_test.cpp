@@ -1,5 +1,6 @@
 // Documents-folder files and key-value boxes: byte-exact texts, refused names, atomic replacement that
-// survives interrupted writes, damaged box files kept aside, odd entries dropped, exact doubles.
+// survives interrupted writes, damaged box files kept aside, links and oversized files never read,
+// saves of two copies on one folder that keep each other's choices, odd entries dropped, exact doubles.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +8,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/storage/box_store.hpp"
@@ -454,6 +458,169 @@ TEST(BoxStore, UnreadableFileIsLeftAloneAndNeverSavedOver) {
             EXPECT_FALSE(log.lines.empty());
         }
     }
+}
+
+// Things planted in a file's place that no run of the game writes: a link (to another user's file, to a
+// secret, to nothing, to a folder) and a file far larger than any the game saves. None is read, none
+// is written through, and each is kept aside itself (a link as a link) so its name is free again.
+struct Planted {
+    const char* what;
+    // Puts the thing at `file`; `outside` is a folder of someone else's files to link to.
+    void (*arrange)(const fs::path& file, const fs::path& outside);
+    bool link;
+};
+
+// What a link may point at: a text the game would read as choices if it followed the link.
+constexpr const char* kOutsideText = R"({"numberofpieces": 24, "backhelp": false})";
+
+const Planted kPlanted[] = {
+    {"a link to another user's file",
+     [](const fs::path& file, const fs::path& outside) {
+         writeBytes(outside / "theirs", kOutsideText);
+         fs::create_symlink(outside / "theirs", file);
+     },
+     true},
+    {"a relative link",
+     [](const fs::path& file, const fs::path& outside) {
+         writeBytes(outside / "theirs", kOutsideText);
+         fs::create_symlink(fs::relative(outside / "theirs", file.parent_path()), file);
+     },
+     true},
+    {"a link to nothing",
+     [](const fs::path& file, const fs::path& outside) { fs::create_symlink(outside / "missing", file); }, true},
+    {"a link to a folder",
+     [](const fs::path& file, const fs::path& outside) {
+         fs::create_directory(outside / "folder");
+         fs::create_symlink(outside / "folder", file);
+     },
+     true},
+    {"a file of one byte over the limit",
+     [](const fs::path& file, const fs::path&) {
+         std::string text = kOutsideText;
+         text.insert(1, eng::kMostFileBytes + 1 - text.size(), ' ');
+         writeBytes(file, text);
+     },
+     false},
+};
+
+// Everything in `outside`, byte for byte (so a write through a link shows).
+std::vector<std::pair<std::string, std::optional<std::string>>> contentsOf(const fs::path& outside) {
+    std::vector<std::pair<std::string, std::optional<std::string>>> all;
+    for (const std::string& name : folderNames(outside))
+        all.emplace_back(name, fs::is_regular_file(outside / name) ? readBytes(outside / name) : std::nullopt);
+    return all;
+}
+
+TEST(BoxStore, LinksAndOversizedFilesAreNeverReadAndAreKeptAsideAtTheSave) {
+    for (const Planted& p : kPlanted) {
+        SCOPED_TRACE(p.what);
+        TempFolder tmp, outside;
+        const fs::path file = tmp / kSettingsFile;
+        p.arrange(file, outside.path());
+        writeBytes(tmp / "settings.json.corrupt-1", "earlier");
+        const auto before = contentsOf(outside.path());
+        const auto planted = fs::symlink_status(file).type();
+        const auto linkTarget = p.link ? fs::read_symlink(file) : fs::path();
+        LogCapture log;
+        BoxStore store(tmp.path());
+        eng::Box& box = store.openBox(kSettings);
+        EXPECT_TRUE(box.entries().empty());
+        EXPECT_TRUE(box.setAsidePending());
+        EXPECT_FALSE(log.lines.empty());
+        box.set("numberofpieces", 9);
+        ASSERT_TRUE(box.save());
+        // Nothing outside changed; the planted thing itself is kept aside, the earlier kept file stays.
+        EXPECT_EQ(contentsOf(outside.path()), before);
+        const fs::path aside = tmp / "settings.json.corrupt-2";
+        EXPECT_EQ(fs::symlink_status(aside).type(), planted);
+        if (p.link) {
+            EXPECT_EQ(fs::read_symlink(aside), linkTarget);
+        }
+        EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-1"), "earlier");
+        EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+        EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).entries(),
+                  (std::map<std::string, BoxValue, std::less<>>{{"numberofpieces", 9}}));
+    }
+    // A file of just the limit is still the box's own.
+    TempFolder tmp;
+    std::string text = kOutsideText;
+    text.insert(1, eng::kMostFileBytes - text.size(), ' ');
+    writeBytes(tmp / kSettingsFile, text);
+    BoxStore store(tmp.path());
+    EXPECT_EQ(store.openBox(kSettings).getNumber("numberofpieces"), 24.0);
+    EXPECT_FALSE(store.openBox(kSettings).setAsidePending());
+}
+
+// The same for "rating.data" and the documents folder's other files: the read gives nothing and keeps
+// the planted thing aside at once, so the name is free and the next write makes a file of its own.
+TEST(DocumentsFolder, LinksAndOversizedFilesAreNeverReadAndAreKeptAside) {
+    for (const Planted& p : kPlanted) {
+        SCOPED_TRACE(p.what);
+        TempFolder tmp, outside;
+        const fs::path file = tmp / kRatingFile;
+        p.arrange(file, outside.path());
+        writeBytes(tmp / "rating.data.corrupt-1", "earlier");
+        const auto before = contentsOf(outside.path());
+        const auto planted = fs::symlink_status(file).type();
+        DocumentsFolder docs(tmp.path());
+        LogCapture log;
+        EXPECT_EQ(docs.readTextFile(kRatingFile), std::nullopt);
+        EXPECT_FALSE(log.lines.empty());
+        EXPECT_FALSE(docs.hasEntry(kRatingFile));
+        EXPECT_EQ(fs::symlink_status(tmp / "rating.data.corrupt-2").type(), planted);
+        EXPECT_EQ(readBytes(tmp / "rating.data.corrupt-1"), "earlier");
+        ASSERT_TRUE(docs.writeTextFile(kRatingFile, "0"));
+        EXPECT_EQ(docs.readTextFile(kRatingFile), "0");
+        EXPECT_EQ(contentsOf(outside.path()), before);
+        EXPECT_EQ(folderNames(tmp.path()),
+                  (std::vector<std::string>{kRatingFile, "rating.data.corrupt-1", "rating.data.corrupt-2"}));
+    }
+}
+
+// Two copies of the game on one folder, each with its own store: whatever one saved, the other's later
+// saves keep, and a count read and raised under update() never goes back.
+TEST(BoxStore, SavesKeepWhatAnotherCopySavedMeanwhile) {
+    TempFolder tmp;
+    {
+        BoxStore first(tmp.path());
+        eng::Box& box = first.openBox(kSettings);
+        box.set("pickedad", 1);
+        box.set("outline", true);
+        box.set("margin", 40);
+        ASSERT_TRUE(box.save());
+    }
+    BoxStore storeA(tmp.path()), storeB(tmp.path());
+    eng::Box& a = storeA.openBox(kSettings);
+    eng::Box& b = storeB.openBox(kSettings);
+    const auto raise = [](eng::Box& box) { box.set("pickedad", box.getNumber("pickedad").value_or(0) + 1); };
+    ASSERT_TRUE(a.update(raise));
+    ASSERT_TRUE(b.update(raise));  // b read 1 when it opened; the file says 2 by now
+    EXPECT_EQ(b.getNumber("pickedad"), 3.0);
+
+    a.set("numberofpieces", 16);
+    ASSERT_TRUE(a.save());
+    b.set("backhelp", false);
+    EXPECT_TRUE(b.remove("outline"));
+    ASSERT_TRUE(b.save());
+    EXPECT_EQ(b.getNumber("numberofpieces"), 16.0);  // the box holds what the file holds after a save
+    // Each copy quits, saving again with nothing new (a first quit, then the other).
+    ASSERT_TRUE(a.save());
+    ASSERT_TRUE(b.save());
+    const std::map<std::string, BoxValue, std::less<>> expected = {
+        {"backhelp", false}, {"margin", 40}, {"numberofpieces", 16}, {"pickedad", 3}};
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).entries(), expected);
+    EXPECT_EQ(a.entries(), expected);
+
+    // The copy that saves a choice last holds it; a change that failed to save goes with the next save.
+    a.set("numberofpieces", 20);
+    b.set("numberofpieces", 24);
+    ASSERT_TRUE(b.save());
+    fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_TRUE(services_test::asOrdinaryUser(tmp.path(), [&] { return !a.save(); }));
+    fs::permissions(tmp.path(), fs::perms::owner_all);
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 24.0);
+    ASSERT_TRUE(a.save());
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 20.0);
 }
 
 TEST(BoxStore, EntriesOfOddKindsAreDroppedAlone) {
