@@ -3,8 +3,10 @@
 // with numbers no double holds, with bytes that are no UTF-8. Every launch must reach the title, keep
 // every value that is still whole and usable in the file, give the rest their defaults, save a file
 // that holds only usable values, and keep the damaged file aside without overwriting one kept earlier.
+// Links and oversized files in their place are kept aside unread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -351,3 +353,66 @@ TEST(DamagedRatingFile, IsLeftAloneAndTheGameStarts) {
 }
 
 }  // namespace
+
+// A link in place of "settings.json" or "rating.data" (to another user's files, to a secret) and a
+// file far larger than the game ever writes: the game starts as on a fresh folder, reads none of them,
+// writes nothing through a link, and keeps each one aside itself, the link as a link.
+TEST(PlantedFiles, AreKeptAsideUnreadAndTheGameStartsAfresh) {
+    const std::string theirChoices = R"({"numberofpieces": 24, "backhelp": false, "pickedad": 4})";
+    const std::string huge = "{\"numberofpieces\": 24, \"x\": \"" + std::string(2 << 20, 'x') + "\"}";
+    struct Case {
+        const char* what;
+        const char* name;  // the file planted
+        bool link;         // a link to `content` outside the folder, or `content` itself
+        std::string content;
+    };
+    const Case cases[] = {
+        {"settings linked to another user's", "settings.json", true, theirChoices},
+        {"settings linked to a secret", "settings.json", true, "root:$6$secret:19000:0:99999:7:::\n"},
+        {"settings far too large", "settings.json", false, huge},
+        {"rating linked to another user's", "rating.data", true, "2"},
+        {"rating far too large", "rating.data", false, "2" + std::string(2 << 20, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::test::TempDir docs, outside;
+        const fs::path planted = docs.path() / c.name, theirs = outside.path() / "theirs";
+        if (c.link) {
+            writeBytes(theirs, c.content);
+            fs::create_symlink(theirs, planted);
+        } else {
+            writeBytes(planted, c.content);
+        }
+        {
+            shell::test::GameOptions o;
+            o.splash = true;
+            o.documentsFolder = docs.str();
+            shell::test::Game game(o);
+            game.runUntil([&] { return game.currentScene() == shell::kTitleScene && !game.changing(); }, 400);
+            EXPECT_EQ(game.currentScene(), shell::kTitleScene);
+            EXPECT_FALSE(game.alert().has_value());  // a "2" read through would ask for a rating
+        }
+        if (c.link) {
+            EXPECT_EQ(readBytes(theirs), c.content);
+            EXPECT_EQ(faults::namesIn(outside.path()), std::vector<std::string>{"theirs"});
+        }
+        const fs::path aside = docs.path() / (std::string(c.name) + ".corrupt-1");
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.link ? fs::file_type::symlink : fs::file_type::regular);
+        if (c.link) {
+            EXPECT_EQ(fs::read_symlink(aside), theirs);
+        } else {
+            EXPECT_EQ(fs::file_size(aside), c.content.size());
+        }
+        // The launch made files of its own, as on a fresh folder.
+        EXPECT_EQ(fs::symlink_status(docs.path() / "settings.json").type(), fs::file_type::regular);
+        EXPECT_EQ(readBytes(docs.path() / "rating.data"), "1");
+        int dropped = 0;
+        const auto saved = eng::decodeBoxText(readBytes(docs.path() / "settings.json").value_or(""), dropped);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->at(settings::kNumberOfPieces), BoxValue(settings::kDefaultNumberOfPieces));
+        EXPECT_EQ(saved->at(settings::kPickedAd), BoxValue(1));
+        std::vector<std::string> names = {"rating.data", "settings.json", aside.filename().string()};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(faults::namesIn(docs.path()), names);
+    }
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the game binary in environments a user's machine may present (no usable temporary folder, no
-# preference folder, a link planted where the fallback folder goes, no display) and checks that it
-# starts (or ends at once when it cannot show anything), where its files go, and that nothing is
-# written where it must not be.
+# preference folder, a link planted where the fallback folder goes or at the settings file, copies
+# started at once, no display) and checks that it starts (or ends at once when it cannot show
+# anything), where its files go, and that nothing is written where it must not be.
 #   odd_environments.sh <sablewing binary>
 set -uo pipefail
 game=$1
@@ -49,6 +49,31 @@ run TMPDIR="$work/tmp2" XDG_DATA_HOME="" HOME=""
 [[ $rc -eq 0 ]] || fail "planted link: the game ended with $rc"
 [[ -z $(ls -A "$work/theirs") ]] || fail "planted link: files were written through it"
 grep -q "nothing is saved" "$work/stderr" || fail "planted link: the log does not say that nothing is saved"
+
+# A link planted at the settings file is not read through nor written through: it is kept aside as it
+# is, and the game saves a file of its own.
+box="$work/linked/Sablewing/sablewing"
+mkdir -p "$box"
+echo '{"numberofpieces":24,"pickedad":4}' >"$work/theirs/settings"
+ln -s "$work/theirs/settings" "$box/settings.json"
+run HOME="$work/home" XDG_DATA_HOME="$work/linked"
+[[ $rc -eq 0 ]] || fail "linked settings: the game ended with $rc"
+[[ $(cat "$work/theirs/settings") == '{"numberofpieces":24,"pickedad":4}' ]] || fail "linked settings: written through"
+[[ -L "$box/settings.json.corrupt-1" ]] || fail "linked settings: the link is not kept aside"
+[[ -f "$box/settings.json" && ! -L "$box/settings.json" ]] || fail "linked settings: no settings file of its own"
+grep -qE '"pickedad":1(\.0)?[,}]' "$box/settings.json" || fail "linked settings: read through: $(cat "$box/settings.json")"
+
+# Copies started at once on one folder (a launcher clicked again and again) each count their launch.
+copies=3
+for i in $(seq $copies); do
+    env -i PATH="$PATH" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SABLEWING_FRAMES=3 \
+        ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} HOME="$work/home" XDG_DATA_HOME="$work/copies" \
+        timeout 60 "$game" >/dev/null 2>&1 &
+done
+wait
+grep -qE "\"pickedad\":$copies(\\.0)?[,}]" "$work/copies/Sablewing/sablewing/settings.json" ||
+    fail "$copies copies at once: $(cat "$work/copies/Sablewing/sablewing/settings.json")"
 
 # No display at all and no driver asked for: the game ends at once, saying why, instead of running unseen.
 env -i PATH="$PATH" HOME="$work/home" SDL_AUDIODRIVER=dummy \

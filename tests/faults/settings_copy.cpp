@@ -1,0 +1,63 @@
+// One copy of the game on a given documents folder, run step by step, so that a test can run two copies
+// side by side on one folder: the game's start-up on the headless runtime (its settings saved as at
+// every launch), then one command a line from standard input:
+//   set <key> <number | true | false>   a choice made on the settings panel
+//   save                                the settings saved, as the panel's back arrow does
+//   quit                                the window closed: the game's own quit path saves
+// It prints "started" once start-up is over and "done" after each command (or "failed" when a save
+// did not go through).
+//   settings_copy <documents folder>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "shell/app.hpp"
+#include "shell/startup.hpp"
+#include "tests/support/harness.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: settings_copy <documents folder>\n");
+        return 2;
+    }
+    eng::test::Harness harness(
+        {.width = 480, .height = 320, .documentsFolder = argv[1], .drawEveryFrame = false});
+    if (!harness.ok()) return 3;
+    shell::AppOptions options;
+    options.documentsFolder = argv[1];
+    options.seed = 1;
+    options.audioOutput = eng::AudioOutput::Silent;
+    options.linkMode = eng::LinkMode::RecordOnly;
+    shell::App app(harness.rt(), options);
+    shell::Startup startup(app, {.silenceLog = true, .splash = false});
+    startup.run();
+    std::printf("started\n");
+    std::fflush(stdout);
+
+    eng::Box& box = app.settingsBox();
+    for (std::string line; std::getline(std::cin, line);) {
+        std::istringstream words(line);
+        std::string command, key, value;
+        words >> command >> key >> value;
+        bool ok = true;
+        if (command == "set" && (value == "true" || value == "false")) {
+            box.set(key, value == "true");
+        } else if (command == "set") {
+            box.set(key, std::stod(value));
+        } else if (command == "save") {
+            ok = box.save();
+        } else if (command == "quit") {
+            harness.lifecycle(eng::RawInput::Kind::QuitRequested);
+            harness.stepFrames(2);
+            std::printf("done\n");
+            return 0;
+        } else {
+            std::fprintf(stderr, "settings_copy: unknown command \"%s\"\n", line.c_str());
+            return 2;
+        }
+        std::printf(ok ? "done\n" : "failed\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
