@@ -1,15 +1,7 @@
 #include "engine/storage/box_store.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "engine/storage/documents_folder.hpp"
 #include "engine/util/log.hpp"
@@ -159,47 +151,6 @@ BoxFile readBoxFile(const fs::path& file) {
     return found;
 }
 
-// How long a save waits for another copy of the game to finish its own save.
-constexpr auto kLockPatience = std::chrono::seconds(3);
-constexpr auto kLockRetry = std::chrono::milliseconds(5);
-
-// Holds the folder's lock while a save reads the file as it is and writes it anew, so that two copies of
-// the game on one folder never write over each other's choices. The folder itself is locked (it is
-// never replaced, unlike the box file, and no lock file is left lying in it). Where the folder cannot
-// be locked (a file system without locks) or another copy holds the lock for too long (a stopped
-// process), the save goes on without it: a save is never lost to a lock.
-class FolderLock {
-public:
-    explicit FolderLock(const fs::path& folder) {
-        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) {
-            logWarning("box: cannot lock the folder " + folder.string() + ": " + std::strerror(errno));
-            return;
-        }
-        const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) {
-                logWarning("box: saving without the folder's lock: " +
-                           std::string(errno == EWOULDBLOCK ? "another copy holds it too long"
-                                                            : std::strerror(errno)));
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(kLockRetry);
-        }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 }  // namespace
 
 // --- Box ---
@@ -255,18 +206,18 @@ bool Box::remove(std::string_view key) {
 bool Box::save() { return update(nullptr); }
 
 bool Box::update(const std::function<void(Box&)>& change) {
-    if (!memoryOnlyReason_.empty()) {
-        logWarning("box: \"" + name_ + "\" is not saved: " + memoryOnlyReason_);
+    // A box that cannot be saved still takes the change, in memory.
+    const auto refuse = [&](const std::string& why) {
+        if (change) change(*this);
+        logWarning("box: \"" + name_ + "\" is not saved: " + why);
         return false;
-    }
+    };
+    if (!memoryOnlyReason_.empty()) return refuse(memoryOnlyReason_);
     const fs::path file = filePath();
     const FolderLock lock(folder_);
     BoxFile now = readBoxFile(file);
-    if (now.unreadable) {
-        logWarning("box: \"" + name_ + "\" is not saved: " + file.filename().string() +
-                   " is there but cannot be read now; it is left as it is");
-        return false;
-    }
+    if (now.unreadable)
+        return refuse(file.filename().string() + " is there but cannot be read now; it is left as it is");
     // The file as it is now (another copy of the game may have saved since this one read it), with
     // what this copy changed since its own last save on top.
     for (const std::string& key : changed_) {

@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/util/log.hpp"
 
@@ -25,6 +28,9 @@ constexpr const char* kHomeVariable = "HOME";
 constexpr const char* kTemporaryFolderVariable = "TMPDIR";
 constexpr const char* kSystemTemporaryFolder = "/tmp";
 constexpr const char* kFallbackFolderPrefix = "sablewing-";
+// How long a write waits for another copy of the game to finish its own.
+constexpr auto kLockPatience = std::chrono::seconds(3);
+constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
 std::string errnoText() { return std::strerror(errno); }
 
@@ -304,6 +310,30 @@ std::optional<fs::path> keepFileAside(const fs::path& file) {
     return std::nullopt;
 }
 
+FolderLock::FolderLock(const fs::path& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        logWarning("documents: cannot lock the folder " + folder.string() + ": " + errnoText());
+        return;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) {
+            logWarning("documents: going on without the folder's lock: " +
+                       (errno == EWOULDBLOCK ? std::string("another copy holds it too long") : errnoText()));
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+}
+
 DocumentsFolder::DocumentsFolder(fs::path folder) : folder_(std::move(folder)) {
     if (folder_.empty()) return;
     std::error_code ec;
@@ -345,6 +375,7 @@ bool DocumentsFolder::writeTextFile(std::string_view name, std::string_view text
         logWarning("documents: no folder; \"" + std::string(name) + "\" is not saved");
         return false;
     }
+    const FolderLock lock(folder_);
     return writeFileAtomically(folder_ / std::string(name), text);
 }
 

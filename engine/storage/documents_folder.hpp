@@ -66,6 +66,23 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
 // The temporary file a write of `target` goes through first.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
 
+// Holds a folder's lock for its lifetime, so that two copies of the game on one folder never write
+// a file of it at the same moment, nor read a file between another copy's read and write of it. The
+// folder itself is locked (it is never replaced, unlike the files in it, and no lock file is left lying
+// there). Where the folder cannot be locked (a file system without locks) or another copy holds the
+// lock too long (a stopped process), it goes on without it, logged: a save is never lost to a lock.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 class DocumentsFolder {
 public:
     // The folder is created (with its parents) if missing; failure is logged and later calls fail.
@@ -80,7 +97,8 @@ public:
     std::optional<std::string> readTextFile(std::string_view name) const;
     // Is there anything under that name, readable or not (a link counts, even a broken one)?
     bool hasEntry(std::string_view name) const;
-    // Replaces the file's content atomically; false (and a log line) on any failure.
+    // Replaces the file's content atomically, under the folder's lock; false (and a log line) on any
+    // failure.
     bool writeTextFile(std::string_view name, std::string_view text) const;
 
 private:

@@ -2,15 +2,18 @@
 // survives interrupted writes, damaged box files kept aside, links and oversized files never read,
 // saves of two copies on one folder that keep each other's choices, odd entries dropped, exact doubles.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -623,6 +626,30 @@ TEST(BoxStore, SavesKeepWhatAnotherCopySavedMeanwhile) {
     EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 20.0);
 }
 
+// While one copy holds the folder's lock (between its read of the file and its write), another copy's
+// save waits for it, and then goes through.
+TEST(BoxStore, SaveWaitsWhileAnotherCopyHoldsTheFolder) {
+    TempFolder tmp;
+    std::optional<eng::FolderLock> lock;
+    lock.emplace(tmp.path());
+    ASSERT_TRUE(lock->held());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        BoxStore store(tmp.path());
+        eng::Box& box = store.openBox(kSettings);
+        box.set("numberofpieces", 16);
+        ::_exit(box.save() ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // far less than a save's patience
+    EXPECT_FALSE(fs::exists(tmp / kSettingsFile));
+    lock.reset();
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(BoxStore(tmp.path()).openBox(kSettings).getNumber("numberofpieces"), 16.0);
+}
+
 TEST(BoxStore, EntriesOfOddKindsAreDroppedAlone) {
     TempFolder tmp;
     writeBytes(tmp / kSettingsFile,
@@ -747,6 +774,9 @@ TEST(BoxStore, BadBoxNamesLiveInMemoryOnly) {
     box.set("k", 1);
     EXPECT_EQ(box.getNumber("k"), 1.0);
     EXPECT_FALSE(box.save());
+    // A change run through update() still reaches the box in memory.
+    EXPECT_FALSE(box.update([](eng::Box& b) { b.set("k", 2); }));
+    EXPECT_EQ(box.getNumber("k"), 2.0);
     EXPECT_FALSE(fs::exists(tmp / "escape.json"));
     EXPECT_TRUE(fs::is_empty(tmp / "docs"));
 }
