@@ -5,11 +5,10 @@
 // Key listeners form a list: every listener gets every event, in order of registration; the event is
 // handled when any returns true. An unhandled back "down" asks the runtime to exit. A listener removed
 // during a dispatch is not called later in it; one added is called from the next event on.
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
+
+#include "engine/util/listener_list.hpp"
 
 namespace eng {
 
@@ -29,27 +28,20 @@ struct KeyEvent {
 
 using KeyFn = std::function<bool(const KeyEvent&)>;
 
-struct KeyListenerHandle {
-    std::uint64_t id = 0;
-};
+using KeyListenerHandle = ListenerHandle<struct KeyListenerTag>;
 
 class KeyInput {
   public:
-    KeyListenerHandle addKeyListener(KeyFn fn);
-    bool removeKeyListener(const KeyListenerHandle& handle);
-    bool contains(const KeyListenerHandle& handle) const;
+    KeyListenerHandle addKeyListener(KeyFn fn) { return {listeners_.add(std::move(fn))}; }
+    bool removeKeyListener(const KeyListenerHandle& handle) { return listeners_.remove(handle.id); }
+    bool contains(const KeyListenerHandle& handle) const { return listeners_.contains(handle.id); }
     std::size_t listenerCount() const { return listeners_.size(); }
 
     // Engine use: calls every listener; true when any handled the event.
     bool dispatch(const KeyEvent& event);
 
   private:
-    struct Slot {
-        std::uint64_t id;
-        std::shared_ptr<KeyFn> fn;
-    };
-    std::vector<Slot> listeners_;
-    std::uint64_t nextId_ = 1;
+    ListenerList<KeyFn> listeners_;
 };
 
 }  // namespace eng

@@ -7,44 +7,36 @@
 // begins and dispatches only the listeners registered before that mark.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/time/clock.hpp"
+#include "engine/util/listener_list.hpp"
 
 namespace eng {
 
 using FrameFn = std::function<void(const FrameEvent&)>;
 
-struct FrameListenerHandle {
-    std::uint64_t id = 0;
-};
+using FrameListenerHandle = ListenerHandle<struct FrameListenerTag>;
 
 class FrameListeners {
 public:
-    FrameListenerHandle add(FrameFn fn, std::string key = {});
-    bool remove(const FrameListenerHandle& handle);
-    bool remove(std::string_view key);
-    bool contains(const FrameListenerHandle& handle) const;
-    std::size_t size() const { return slots_.size(); }
+    FrameListenerHandle add(FrameFn fn, std::string key = {}) { return {list_.add(std::move(fn), std::move(key))}; }
+    bool remove(const FrameListenerHandle& handle) { return list_.remove(handle.id); }
+    bool remove(std::string_view key) { return list_.remove(key); }
+    bool contains(const FrameListenerHandle& handle) const { return list_.contains(handle.id); }
+    std::size_t size() const { return list_.size(); }
 
     // Engine use. mark() is taken when an iteration begins; dispatch(event, mark) calls only the
     // listeners registered before it. dispatch(event) calls every listener registered so far.
-    std::uint64_t mark() const { return nextId_; }
-    void dispatch(const FrameEvent& event);
-    void dispatch(const FrameEvent& event, std::uint64_t mark);
+    std::uint64_t mark() const { return list_.mark(); }
+    void dispatch(const FrameEvent& event) { dispatch(event, mark()); }
+    void dispatch(const FrameEvent& event, std::uint64_t mark) {
+        list_.snapshot(mark).dispatch([&](const FrameFn& fn) { fn(event); });
+    }
 
 private:
-    struct Slot {
-        std::uint64_t id;
-        std::string key;
-        std::shared_ptr<FrameFn> fn;
-    };
-    bool present(std::uint64_t id) const;
-    std::vector<Slot> slots_;
-    std::uint64_t nextId_ = 1;
+    ListenerList<FrameFn> list_;
 };
 
 }  // namespace eng
