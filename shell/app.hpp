@@ -113,7 +113,8 @@ class App {
     std::unique_ptr<eng::ParticleLibrary> particles_;
     SceneRegistry registry_;
     std::unique_ptr<Scenewright> scenewright_;
-    eng::HookHandle audioHook_, lifecycleHook_;
+    eng::HookHandle audioHook_;
+    eng::LifecycleHandle lifecycleHook_;
     bool settingsOpened_ = false;
     std::string language_ = "en";
     StoreFlags flags_;

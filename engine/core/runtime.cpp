@@ -49,14 +49,7 @@ void Runtime::step() {
     frames_.dispatch(fe, listenersBefore);
     timers_.runDue(frame_);
     tweens_.step(frame_);
-    {
-        const auto snapshot = systemHooks_;
-        for (const auto& [id, fn] : snapshot) {
-            const std::uint64_t hid = id;
-            if (std::any_of(systemHooks_.begin(), systemHooks_.end(), [&](const auto& h) { return h.first == hid; }))
-                (*fn)(fe);
-        }
-    }
+    systemHooks_.dispatch([&](const SystemHookFn& fn) { fn(fe); });
     display_->advanceSprites(timeMs());
     if (settings_.drawEveryFrame) render();
     display_->endIteration();
@@ -167,44 +160,12 @@ void Runtime::setOverlay(std::shared_ptr<Overlay> overlay) {
     syncOverlay();
 }
 
-HookHandle Runtime::addSystemHook(SystemHookFn fn) {
-    if (!fn) return {};
-    const std::uint64_t id = nextHookId_++;
-    systemHooks_.emplace_back(id, std::make_shared<SystemHookFn>(std::move(fn)));
-    return {id};
-}
-
-bool Runtime::removeSystemHook(const HookHandle& h) {
-    auto it = std::find_if(systemHooks_.begin(), systemHooks_.end(), [&](const auto& e) { return e.first == h.id; });
-    if (it == systemHooks_.end()) return false;
-    systemHooks_.erase(it);
-    return true;
-}
-
-HookHandle Runtime::addLifecycleListener(LifecycleFn fn) {
-    if (!fn) return {};
-    const std::uint64_t id = nextHookId_++;
-    lifecycle_.emplace_back(id, std::make_shared<LifecycleFn>(std::move(fn)));
-    return {id};
-}
-
-bool Runtime::removeLifecycleListener(const HookHandle& h) {
-    auto it = std::find_if(lifecycle_.begin(), lifecycle_.end(), [&](const auto& e) { return e.first == h.id; });
-    if (it == lifecycle_.end()) return false;
-    lifecycle_.erase(it);
-    return true;
-}
-
 void Runtime::notifyLifecycle(LifecycleEvent e) {
     if (e == LifecycleEvent::Exiting) {
         if (exitingSent_) return;
         exitingSent_ = true;
     }
-    const auto snapshot = lifecycle_;
-    for (const auto& [id, fn] : snapshot) {
-        const std::uint64_t lid = id;
-        if (std::any_of(lifecycle_.begin(), lifecycle_.end(), [&](const auto& l) { return l.first == lid; })) (*fn)(e);
-    }
+    lifecycle_.dispatch([&](const LifecycleFn& fn) { fn(e); });
 }
 
 void Runtime::requestExit(int status) {

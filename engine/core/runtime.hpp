@@ -39,6 +39,7 @@
 #include "engine/core/time/frame_listeners.hpp"
 #include "engine/core/time/timers.hpp"
 #include "engine/core/time/tweens.hpp"
+#include "engine/util/listener_list.hpp"
 
 namespace eng {
 
@@ -69,9 +70,8 @@ inline constexpr int kDisplayLostStatus = 1;
 using LifecycleFn = std::function<void(LifecycleEvent)>;
 using SystemHookFn = std::function<void(const FrameEvent&)>;
 
-struct HookHandle {
-    std::uint64_t id = 0;
-};
+using HookHandle = ListenerHandle<struct SystemHookTag>;
+using LifecycleHandle = ListenerHandle<struct LifecycleTag>;
 
 class Runtime {
 public:
@@ -126,10 +126,10 @@ public:
     void setOverlay(std::shared_ptr<Overlay> overlay);
     Overlay* overlay() const { return overlay_.get(); }
     bool overlayActive() const { return overlay_ && overlay_->active(); }
-    HookHandle addSystemHook(SystemHookFn fn);
-    bool removeSystemHook(const HookHandle& h);
-    HookHandle addLifecycleListener(LifecycleFn fn);
-    bool removeLifecycleListener(const HookHandle& h);
+    HookHandle addSystemHook(SystemHookFn fn) { return {systemHooks_.add(std::move(fn))}; }
+    bool removeSystemHook(const HookHandle& h) { return systemHooks_.remove(h.id); }
+    LifecycleHandle addLifecycleListener(LifecycleFn fn) { return {lifecycle_.add(std::move(fn))}; }
+    bool removeLifecycleListener(const LifecycleHandle& h) { return lifecycle_.remove(h.id); }
     // Calls the lifecycle listeners now (Exiting is delivered once at most).
     void notifyLifecycle(LifecycleEvent e);
 
@@ -168,9 +168,8 @@ private:
     std::shared_ptr<Overlay> overlay_;
     bool overlayWasActive_ = false;
     std::vector<std::string> keysHeldByOverlay_;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<SystemHookFn>>> systemHooks_;
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<LifecycleFn>>> lifecycle_;
-    std::uint64_t nextHookId_ = 1;
+    ListenerList<SystemHookFn> systemHooks_;
+    ListenerList<LifecycleFn> lifecycle_;
     bool exitingSent_ = false;
     bool exitRequested_ = false;
     int exitStatus_ = 0;
