@@ -270,6 +270,29 @@ TEST_F(TouchTest, TapsEndOnTheObjectTheyBeganOn) {
     EXPECT_EQ(taps, 1);
 }
 
+// An object's touch and tap listeners are counted in lists of their own, so their handles may carry
+// the same number: removing one must not take the other.
+TEST_F(TouchTest, TouchAndTapHandlesOfOneObjectRemoveOnlyTheirOwn) {
+    auto r = display().newRect(nullptr, 100, 100, 40, 40);
+    int touches = 0, taps = 0;
+    auto touchHandle = rt().addTouchListener(r, [&](const TouchEvent&) {
+        ++touches;
+        return false;
+    });
+    auto tapHandle = rt().touch().addTapListener(r, [&](const TapEvent&) {
+        ++taps;
+        return true;
+    });
+    EXPECT_TRUE(rt().touch().removeListener(tapHandle));
+    EXPECT_FALSE(rt().touch().removeListener(tapHandle));
+    harness->tap(100, 100);
+    harness->stepFrames(1);
+    EXPECT_EQ(touches, 2);  // began and ended
+    EXPECT_EQ(taps, 0);
+    EXPECT_TRUE(rt().touch().removeListener(touchHandle));
+    EXPECT_FALSE(r->hasTouchListeners());
+}
+
 class RecordingOverlay : public Overlay {
 public:
     bool active() const override { return shown; }

@@ -16,6 +16,7 @@
 // `if (!alive()) return;`; override onDestroyed() to let go of outside resources. Give the class a
 // public default constructor (see handle.hpp). Put new objects in the tree with Display::add().
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/core/display/render.hpp"
 #include "engine/core/geometry.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/util/listener_list.hpp"
 
 namespace eng {
 
@@ -31,6 +33,10 @@ class Group;
 class Runtime;
 struct TouchEvent;
 struct TapEvent;
+
+// Touch and tap listeners (see input/touch.hpp): true claims the event.
+using TouchFn = std::function<bool(const TouchEvent&)>;
+using TapFn = std::function<bool(const TapEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
@@ -123,14 +129,9 @@ public:
     // True when the object has neither own size nor content (groups answer through their children).
     virtual bool hasArea() const { return true; }
 
-    // Engine use: touch/tap listener slots (see input/touch.hpp).
-    struct ListenerSlot {
-        std::uint64_t id = 0;
-        std::string key;
-        std::shared_ptr<void> fn;  // the listener's callable, kept alive while running
-    };
-    std::vector<ListenerSlot>& touchSlots() { return touchSlots_; }
-    std::vector<ListenerSlot>& tapSlots() { return tapSlots_; }
+    // Engine use: the object's touch and tap listeners (see input/touch.hpp).
+    ListenerList<TouchFn>& touchSlots() { return touchSlots_; }
+    ListenerList<TapFn>& tapSlots() { return tapSlots_; }
     bool hasTouchListeners() const { return !touchSlots_.empty(); }
     bool hasTapListeners() const { return !tapSlots_.empty(); }
 
@@ -159,8 +160,8 @@ private:
     Group* parent_ = nullptr;
     Runtime* runtime_ = nullptr;
     bool destroyed_ = false;
-    std::vector<ListenerSlot> touchSlots_;
-    std::vector<ListenerSlot> tapSlots_;
+    ListenerList<TouchFn> touchSlots_;
+    ListenerList<TapFn> tapSlots_;
 };
 
 class Group : public DisplayObject {

@@ -17,74 +17,32 @@ const char* phaseName(TouchPhase phase) {
     return kPhaseCancelled;
 }
 
-namespace {
-
-std::uint64_t nextListenerId() {
-    static std::uint64_t next = 1;
-    return next++;
-}
-
-template <class Fn>
-TouchListenerHandle addSlot(std::vector<DisplayObject::ListenerSlot>& slots, const std::shared_ptr<DisplayObject>& obj,
-                            Fn fn, std::string key) {
-    if (!key.empty()) {
-        for (const auto& s : slots)
-            if (s.key == key) return {s.id, obj};
-    }
-    DisplayObject::ListenerSlot slot;
-    slot.id = nextListenerId();
-    slot.key = std::move(key);
-    slot.fn = std::make_shared<Fn>(std::move(fn));
-    slots.push_back(std::move(slot));
-    return {slots.back().id, obj};
-}
-
-bool eraseId(std::vector<DisplayObject::ListenerSlot>& slots, std::uint64_t id) {
-    for (auto it = slots.begin(); it != slots.end(); ++it)
-        if (it->id == id) {
-            slots.erase(it);
-            return true;
-        }
-    return false;
-}
-
-bool eraseKey(std::vector<DisplayObject::ListenerSlot>& slots, std::string_view key) {
-    for (auto it = slots.begin(); it != slots.end(); ++it)
-        if (!key.empty() && it->key == key) {
-            slots.erase(it);
-            return true;
-        }
-    return false;
-}
-
-}  // namespace
-
 TouchListenerHandle TouchInput::addTouchListener(const Handle<DisplayObject>& obj, TouchFn fn, std::string key) {
     std::shared_ptr<DisplayObject> o = obj.lock();
     if (!o || !fn) return {};
-    return addSlot(o->touchSlots(), o, std::move(fn), std::move(key));
+    return {o->touchSlots().add(std::move(fn), std::move(key)), o, false};
 }
 
 TouchListenerHandle TouchInput::addTapListener(const Handle<DisplayObject>& obj, TapFn fn, std::string key) {
     std::shared_ptr<DisplayObject> o = obj.lock();
     if (!o || !fn) return {};
-    return addSlot(o->tapSlots(), o, std::move(fn), std::move(key));
+    return {o->tapSlots().add(std::move(fn), std::move(key)), o, true};
 }
 
 bool TouchInput::removeListener(const TouchListenerHandle& handle) {
     std::shared_ptr<DisplayObject> o = handle.object.lock();
-    if (!o || handle.id == 0) return false;
-    return eraseId(o->touchSlots(), handle.id) || eraseId(o->tapSlots(), handle.id);
+    if (!o) return false;
+    return handle.tap ? o->tapSlots().remove(handle.id) : o->touchSlots().remove(handle.id);
 }
 
 bool TouchInput::removeTouchListener(const Handle<DisplayObject>& obj, std::string_view key) {
     std::shared_ptr<DisplayObject> o = obj.lock();
-    return o && eraseKey(o->touchSlots(), key);
+    return o && o->touchSlots().remove(key);
 }
 
 bool TouchInput::removeTapListener(const Handle<DisplayObject>& obj, std::string_view key) {
     std::shared_ptr<DisplayObject> o = obj.lock();
-    return o && eraseKey(o->tapSlots(), key);
+    return o && o->tapSlots().remove(key);
 }
 
 void TouchInput::removeAllListeners(const Handle<DisplayObject>& obj) {
@@ -166,24 +124,11 @@ void TouchInput::cancelActive(double timeMs) {
     deliver(TouchPhase::Cancelled, lastX_, lastY_, timeMs);
 }
 
-bool TouchInput::slotStillThere(DisplayObject& obj, std::uint64_t id) const {
-    for (const auto& s : obj.touchSlots())
-        if (s.id == id) return true;
-    return false;
-}
-
-bool TouchInput::callSlots(const std::shared_ptr<DisplayObject>& obj,
-                           const std::vector<DisplayObject::ListenerSlot>& slots, TouchEvent event) {
+bool TouchInput::callListeners(const std::shared_ptr<DisplayObject>& obj,
+                               const ListenerList<TouchFn>::Snapshot& listeners, TouchEvent event) {
     event.target = Handle<DisplayObject>(obj);
-    for (const auto& slot : slots) {
-        if (obj->destroyed()) return false;
-        if (!slotStillThere(*obj, slot.id)) continue;
-        // The slot's copy keeps the callable alive even if the listener removes itself.
-        std::shared_ptr<void> keep = slot.fn;
-        const auto& fn = *static_cast<const TouchFn*>(keep.get());
-        if (fn(event)) return true;
-    }
-    return false;
+    // Destroying the object drops its listeners, so none of them is called after that.
+    return listeners.dispatch([&](const TouchFn& fn) { return fn(event); });
 }
 
 void TouchInput::dispatchScene(const TouchEvent& event) {
@@ -198,8 +143,7 @@ void TouchInput::dispatchScene(const TouchEvent& event) {
                 if (ends && focus_.lock() == f) clearFocus();
                 return;
             }
-            std::vector<DisplayObject::ListenerSlot> slots = f->touchSlots();
-            callSlots(f, slots, event);
+            callListeners(f, f->touchSlots().snapshot(), event);
             return;
         }
     }
@@ -207,7 +151,7 @@ void TouchInput::dispatchScene(const TouchEvent& event) {
     collectCandidates(runtime_.display().stage().shared_from_this(), event.x, event.y, 1.0, false, candidates);
     for (auto& c : candidates) {
         if (c.obj->destroyed() || !c.obj->effectivelyVisible()) continue;
-        if (callSlots(c.obj, c.slots, event)) return;
+        if (callListeners(c.obj, c.touch, event)) return;
     }
 }
 
@@ -227,13 +171,7 @@ void TouchInput::deliverTaps(const TouchEvent& ended) {
         tap.y = ended.y;
         tap.time = ended.time;
         tap.target = Handle<DisplayObject>(c.obj);
-        for (const auto& slot : c.slots) {
-            if (c.obj->destroyed()) break;
-            const auto& live = c.obj->tapSlots();
-            if (std::none_of(live.begin(), live.end(), [&](const auto& s) { return s.id == slot.id; })) continue;
-            std::shared_ptr<void> keep = slot.fn;
-            if ((*static_cast<const TapFn*>(keep.get()))(tap)) return;
-        }
+        if (c.tap.dispatch([&](const TapFn& fn) { return fn(tap); })) return;
     }
 }
 
@@ -248,7 +186,12 @@ void TouchInput::collectCandidates(const std::shared_ptr<DisplayObject>& node, d
     const bool listens = taps ? node->hasTapListeners() : node->hasTouchListeners();
     if (!listens || !(a > 0.0)) return;
     if (!node->hitTestContent(x, y)) return;
-    out.push_back({node, taps ? node->tapSlots() : node->touchSlots()});
+    Candidate c{node, {}, {}};
+    if (taps)
+        c.tap = node->tapSlots().snapshot();
+    else
+        c.touch = node->touchSlots().snapshot();
+    out.push_back(std::move(c));
 }
 
 }  // namespace eng

@@ -59,12 +59,11 @@ struct TapEvent {
     Handle<DisplayObject> target;
 };
 
-using TouchFn = std::function<bool(const TouchEvent&)>;
-using TapFn = std::function<bool(const TapEvent&)>;
-
+// TouchFn and TapFn are declared with the display object, which keeps the lists.
 struct TouchListenerHandle {
-    std::uint64_t id = 0;
+    std::uint64_t id = 0;  // in the object's touch list, or its tap list
     std::weak_ptr<DisplayObject> object;
+    bool tap = false;
 };
 
 inline constexpr double kTapMaxDistance = 10.0;
@@ -103,17 +102,18 @@ public:
     void setSink(std::function<void(const TouchEvent&)> sink) { sink_ = std::move(sink); }
 
 private:
+    // An object under the point with the listeners it had when the dispatch started (touch or tap).
     struct Candidate {
         std::shared_ptr<DisplayObject> obj;
-        std::vector<DisplayObject::ListenerSlot> slots;
+        ListenerList<TouchFn>::Snapshot touch;
+        ListenerList<TapFn>::Snapshot tap;
     };
     void dispatchScene(const TouchEvent& event);
     void collectCandidates(const std::shared_ptr<DisplayObject>& node, double x, double y, double parentAlpha,
                            bool taps, std::vector<Candidate>& out) const;
-    bool callSlots(const std::shared_ptr<DisplayObject>& obj, const std::vector<DisplayObject::ListenerSlot>& slots,
-                   TouchEvent event);
+    static bool callListeners(const std::shared_ptr<DisplayObject>& obj,
+                              const ListenerList<TouchFn>::Snapshot& listeners, TouchEvent event);
     void deliverTaps(const TouchEvent& ended);
-    bool slotStillThere(DisplayObject& obj, std::uint64_t id) const;
 
     Runtime& runtime_;
     bool active_ = false;
