@@ -59,8 +59,7 @@ TouchListenerHandle Owner::addTouchListener(const Handle<DisplayObject>& obj, To
             [h] {
                 std::shared_ptr<DisplayObject> o = h.object.lock();
                 if (!o || o->destroyed()) return false;
-                const auto& slots = o->touchSlots();
-                return std::any_of(slots.begin(), slots.end(), [&](const auto& s) { return s.id == h.id; });
+                return h.tap ? o->tapSlots().contains(h.id) : o->touchSlots().contains(h.id);
             },
             [touch, h] { touch->removeListener(h); });
     }

@@ -86,11 +86,7 @@ const Kind kKinds[] = {
          };
          const TouchListenerHandle h =
              o ? o->addTouchListener(t.box, fn) : t.rt().addTouchListener(t.box, fn);
-         return std::function<bool()>([&t, h] {
-             for (const auto& s : t.box->touchSlots())
-                 if (s.id == h.id) return true;
-             return false;
-         });
+         return std::function<bool()>([&t, h] { return t.box->touchSlots().contains(h.id); });
      }},
 };
 
