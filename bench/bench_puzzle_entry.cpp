@@ -33,7 +33,7 @@
 #include "puzzle/puzzle_scene.hpp"
 #include "shell/app.hpp"
 #include "shell/scene_names.hpp"
-#include "shell/scenes.hpp"
+#include "game/scenes.hpp"
 #include "shell/settings.hpp"
 #include "shell/startup.hpp"
 
@@ -103,7 +103,7 @@ class Game {
         o.linkMode = eng::LinkMode::RecordOnly;
         o.seed = 1;
         app_ = std::make_unique<shell::App>(*rt_, o);
-        shell::registerScenes(*app_);
+        game::registerScenes(*app_);
         startup_ = std::make_unique<shell::Startup>(*app_, shell::StartupOptions{.splash = false});
         startup_->run();
         app_->settingsBox().set(shell::settings::kNumberOfPieces, 24);

@@ -26,7 +26,7 @@
 #include "shell/app.hpp"
 #include "shell/game_scene.hpp"
 #include "shell/scene_names.hpp"
-#include "shell/scenes.hpp"
+#include "game/scenes.hpp"
 #include "shell/settings.hpp"
 #include "shell/startup.hpp"
 #include "tests/puzzle/scene_peer.hpp"
@@ -92,7 +92,7 @@ class FinishedPuzzle {
         o.audioOutput = eng::AudioOutput::Silent;
         o.linkMode = eng::LinkMode::RecordOnly;
         app_ = std::make_unique<shell::App>(*rt_, o);
-        shell::registerScenes(*app_);
+        game::registerScenes(*app_);
         if (!app_->registry().registered(shell::kTitleScene))
             app_->registry().add(shell::kTitleScene,
                                  [this] { return std::make_unique<StandInTitle>(*app_); });

@@ -24,8 +24,8 @@
 #include "engine/storage/documents_folder.hpp"
 #include "engine/util/heap.hpp"
 #include "engine/util/log.hpp"
+#include "game/scenes.hpp"
 #include "shell/app.hpp"
-#include "shell/scenes.hpp"
 #include "shell/startup.hpp"
 
 namespace {
@@ -93,7 +93,7 @@ int main(int, char**) {
         if (const char* seed = std::getenv(kSeedVariable); seed && *seed)
             appOptions.seed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));
         shell::App app(*runtime, appOptions);
-        shell::registerScenes(app);
+        game::registerScenes(app);
         shell::Startup startup(app, {.silenceLog = !logToStderr});
         startup.run();
 

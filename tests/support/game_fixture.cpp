@@ -4,7 +4,7 @@
 
 #include "scenes/title_scene.hpp"
 #include "shell/scene_names.hpp"
-#include "shell/scenes.hpp"
+#include "game/scenes.hpp"
 
 namespace shell::test {
 
@@ -46,7 +46,7 @@ Game::Game(GameOptions options) : options_(std::move(options)), harness_(harness
     a.flavour = options_.flavour;
     app_ = std::make_unique<App>(harness_.rt(), a);
     app_->setLeftoverSink([this](const Leftover& l) { leftovers_.push_back(l); });
-    if (options_.registerGameScenes) registerScenes(*app_);
+    if (options_.registerGameScenes) game::registerScenes(*app_);
     if (options_.beforeStartup) options_.beforeStartup(*app_);
     startup_ =
         std::make_unique<Startup>(*app_, StartupOptions{.silenceLog = false, .splash = options_.splash});
