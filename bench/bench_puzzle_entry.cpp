@@ -107,7 +107,7 @@ class Game {
         startup_ = std::make_unique<shell::Startup>(*app_, shell::StartupOptions{.splash = false});
         startup_->run();
         app_->settingsBox().set(shell::settings::kNumberOfPieces, 24);
-        app_->scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
+        app_->scenewright()->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
         settle();
     }
     ~Game() {
@@ -120,13 +120,13 @@ class Game {
     bool ok() const { return app_ != nullptr; }
     eng::Runtime& rt() { return *rt_; }
     shell::App& app() { return *app_; }
-    const std::string& current() const { return app_->scenewright->getCurrScene(); }
+    const std::string& current() const { return app_->scenewright()->getCurrScene(); }
 
     // The scene manager's change into the puzzle, as a thumbnail's tap asks for it: loading the
     // module and running the constructor happen inside the call. Returns its duration in seconds.
     double enter(const std::string& scene) {
         const auto start = std::chrono::steady_clock::now();
-        app_->scenewright->changeScene(scene.c_str(), shell::kEffectCrossfade);
+        app_->scenewright()->changeScene(scene.c_str(), shell::kEffectCrossfade);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         settle();
         return s;
@@ -142,7 +142,7 @@ class Game {
 
   private:
     void settle() {
-        for (int i = 0; i < 200 && app_->scenewright->isChangingScene(); ++i) rt_->step();
+        for (int i = 0; i < 200 && app_->scenewright()->isChangingScene(); ++i) rt_->step();
     }
     std::filesystem::path docs_;
     std::unique_ptr<eng::Runtime> rt_;

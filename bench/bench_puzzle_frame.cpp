@@ -101,8 +101,8 @@ class FinishedPuzzle {
         startup_->run();
         app_->settingsBox().set(shell::settings::kNumberOfPieces, kPieces);
         const std::string name = shell::puzzleSceneName(kPuzzle);
-        app_->scenewright->changeScene(name.c_str(), shell::kEffectCrossfade);
-        for (int i = 0; i < 200 && app_->scenewright->isChangingScene(); ++i) rt_->step();
+        app_->scenewright()->changeScene(name.c_str(), shell::kEffectCrossfade);
+        for (int i = 0; i < 200 && app_->scenewright()->isChangingScene(); ++i) rt_->step();
         scene_ = dynamic_cast<puzzle::PuzzleScene*>(app_->registry().instance(name));
         if (!scene_) return;
         puzzle::test::ScenePeer peer{*scene_};

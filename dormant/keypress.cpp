@@ -34,7 +34,7 @@ bool Keypress::onKeyEvent(const eng::KeyEvent& event) {
     app_.alerts().showAlert(titleOf(stored), kWhereIAm, {kWhereIAmButton}, {});
 
     const std::optional<std::string> lastscene = stored ? stored->asString() : std::nullopt;
-    shell::Scenewright* manager = app_.scenewright;
+    shell::Scenewright* manager = app_.scenewright();
     if (event.keyName == eng::kKeyBack && event.phase == eng::KeyPhase::Up && lastscene &&
         *lastscene != kLastSceneMenu && manager && !manager->isChangingScene()) {
         shell::SceneModule* shown = manager->registry().instance(manager->getCurrScene());
@@ -92,7 +92,7 @@ void Keypress::leaveCredits(scenes::CreditsScene& scene) {
         removeTouch(o.textObject3, "appslink2");
     }
     step("Particles");
-    if (app_.Particles) app_.Particles->cleanUp();
+    if (app_.Particles()) app_.Particles()->cleanUp();
     step("cleanSounds");
     scene.cleanSounds();
     backToMenu();
@@ -109,7 +109,7 @@ void Keypress::backToMenu() {
     box.set(kLastSceneKey, kLastSceneMenu);
     box.save();
     step("changeScene");
-    app_.scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
+    app_.scenewright()->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
 }
 
 void Keypress::step(std::string_view name) {

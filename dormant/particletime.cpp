@@ -116,7 +116,7 @@ eng::ParticleProperties snowSmoke() {
 }  // namespace
 
 void makefire(shell::App& app, std::string_view name, bool start) {
-    eng::ParticleLibrary* particles = app.Particles;
+    eng::ParticleLibrary* particles = app.Particles();
     if (!particles) return;
     particles->newEmitter(name, 375, 270, 0, start, true);
     particles->newParticleType(kFireParticles, fireParticles());
@@ -128,7 +128,7 @@ void makefire(shell::App& app, std::string_view name, bool start) {
 }
 
 void makesnow(shell::App& app, std::string_view name, bool start) {
-    eng::ParticleLibrary* particles = app.Particles;
+    eng::ParticleLibrary* particles = app.Particles();
     if (!particles) return;
     particles->newEmitter(name, 240, -100, 180, false, true);
     particles->newParticleType(kSnow, snow());

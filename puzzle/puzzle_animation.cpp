@@ -24,7 +24,7 @@ constexpr double kNearStep = 1;
 
 void PuzzleScene::onPuzzleFrame() {
     // 1. The particles of both emitters.
-    app_.Particles->update();
+    app_.Particles()->update();
     // 2. The celebration.
     const CelebrationState& c = state_.celebration;
     if (c.puzzleComplete) {

@@ -99,7 +99,7 @@ void PuzzleScene::makePieces() {
 }
 
 void PuzzleScene::makeSplatEmitter() {
-    eng::ParticleLibrary& particles = *app_.Particles;
+    eng::ParticleLibrary& particles = *app_.Particles();
     BoardState& b = state_.board;
     particles.newEmitter(kSplatEmitter, kSplatMadeX, kSplatMadeY, 0, false, false);
     b.popSound = scope().loadSound(kPopFile);

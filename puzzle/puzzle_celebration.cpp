@@ -113,7 +113,7 @@ bool PuzzleScene::onStarTouch(int star, const eng::TouchEvent& event) {
     splat.setPosition(event.x, event.y);
     state_.celebration.fallingStars[star]->setVisible(false);
     state_.setup.sceneGroup->insert(state_.board.splatEmitter);
-    app_.Particles->start(kSplatEmitter, true);
+    app_.Particles()->start(kSplatEmitter, true);
     return true;
 }
 

@@ -80,7 +80,7 @@ void PuzzleScene::snapPiece(int k) {
     s.fairyDustEmitter->setPosition(s.homeX[k], s.homeY[k]);
     if (k >= kRaisesBackButtonFrom) s.sceneGroup->insert(b.backButton);
     app_.audio().play(s.chimeSound);
-    app_.Particles->start(kFairyDustEmitter);
+    app_.Particles()->start(kFairyDustEmitter);
     app_.runtime().touch().removeTouchListener(b.pieceImages[k].image, kOnPieceTouch);
     play.piecePlaced[k] = true;
     ++play.placedCount;

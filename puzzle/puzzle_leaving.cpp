@@ -44,7 +44,7 @@ void PuzzleScene::registerListeners() {
 }
 
 void PuzzleScene::listenforback() {
-    if (app_.switchscene) leave(kBackKeyLeaveMs);
+    if (app_.switchscene()) leave(kBackKeyLeaveMs);
 }
 
 void PuzzleScene::leave(double delayMs) {
@@ -54,7 +54,7 @@ void PuzzleScene::leave(double delayMs) {
     scope().after(
         delayMs,
         [this](const eng::TimerEvent&) {
-            app_.scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
+            app_.scenewright()->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
         },
         "backToTitle");
 }
@@ -72,7 +72,7 @@ void PuzzleScene::cleanupthesounds() {
         scope().release(*sound);
         *sound = {};
     }
-    app_.Particles->cleanUp();
+    app_.Particles()->cleanUp();
 }
 
 void PuzzleScene::removeallthelisteners() {

@@ -191,7 +191,7 @@ void PuzzleScene::makeDecoration() {
 }
 
 void PuzzleScene::makeFairyDust() {
-    eng::ParticleLibrary& particles = *app_.Particles;
+    eng::ParticleLibrary& particles = *app_.Particles();
     particles.newEmitter(kFairyDustEmitter, kFairyDustMadeX, kFairyDustMadeY, 0, false, false);
     particles.newParticleType(kFairyDustType, fairyDustType());
     particles.attach(kFairyDustEmitter, kFairyDustType, kFairyDustRate, kFairyDustDurationMs,

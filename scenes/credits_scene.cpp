@@ -248,7 +248,7 @@ void CreditsScene::revealIcons() {
 }
 
 void CreditsScene::listenforback() {
-    if (app_.switchscene) leave();
+    if (app_.switchscene()) leave();
 }
 
 std::optional<std::string> CreditsScene::rateTarget() const {
@@ -280,7 +280,7 @@ void CreditsScene::leave() {
     }
     cleanSounds();
     const auto backToTitle = [this] {
-        if (app_.scenewright) app_.scenewright->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
+        if (app_.scenewright()) app_.scenewright()->changeScene(shell::kTitleScene, shell::kEffectCrossfade);
     };
     if (layout_.leaveDelayMs <= 0) {
         backToTitle();

@@ -393,7 +393,7 @@ void TitleScene::runLeavingSteps() {
 
 void TitleScene::leaveTitle(const std::string& next, bool afterDelay) {
     runLeavingSteps();
-    auto change = [this, next] { app_.scenewright->changeScene(next.c_str(), shell::kEffectCrossfade); };
+    auto change = [this, next] { app_.scenewright()->changeScene(next.c_str(), shell::kEffectCrossfade); };
     if (afterDelay) {
         scope().after(
             kPuzzleChangeDelayMs, [change](const eng::TimerEvent&) { change(); }, "changeScene");

@@ -1,5 +1,7 @@
 #include "shell/app.hpp"
 
+#include <stdexcept>
+
 #include "engine/util/log.hpp"
 
 namespace shell {
@@ -30,11 +32,11 @@ App::~App() {
     // The loaded scenes go first, while everything they may still reach exists; then the scene
     // manager and the particle library, with the pointers to them.
     registry_.unloadAll();
-    scenewright = nullptr;
     scenewright_.reset();
-    Particles = nullptr;
-    if (particles_) particles_->cleanUp();
-    particles_.reset();
+    // Taken out first, so that Particles() is already null while the library cleans up.
+    std::unique_ptr<eng::ParticleLibrary> particles = std::move(particles_);
+    if (particles) particles->cleanUp();
+    particles.reset();
     rt_.removeSystemHook(audioHook_);
     rt_.removeLifecycleListener(lifecycleHook_);
     rt_.setOverlay(nullptr);
@@ -62,13 +64,12 @@ void App::makeParticles() {
     if (!particles_)
         particles_ =
             std::make_unique<eng::ParticleLibrary>(rt_.display(), audio_.get(), options_.particleSeed);
-    Particles = particles_.get();
 }
 
 void App::makeSceneManager() {
     if (scenewright_) return;
     eng::Alerts* alerts = alerts_.get();
-    scenewright_ = std::make_unique<Scenewright>(
+    auto scenewright = std::make_unique<Scenewright>(
         rt_, registry_,
         [alerts](eng::Owner& owner, const std::string& title, const std::string& message,
                  const std::string& button, std::function<void()> closed) {
@@ -77,13 +78,29 @@ void App::makeSceneManager() {
         });
     eng::Runtime* rt = &rt_;
     eng::AudioService* audio = audio_.get();
-    scenewright_->setAssetFailureCounter(
+    scenewright->setAssetFailureCounter(
         [rt, audio] { return rt->display().textures().failedLoads() + audio->failedLoads(); });
-    scenewright = scenewright_.get();
+    scenewright_ = std::move(scenewright);
+}
+
+void App::setRunValues(RunValues values) {
+    if (runValuesSet_) throw std::logic_error("the run's language, store flags and text nudge are set once");
+    run_ = std::move(values);
+    runValuesSet_ = true;
+}
+
+eng::Box& App::openSettingsBox() {
+    settings_ = &boxes_->openBox(kSettingsBoxName);
+    return *settings_;
+}
+
+eng::Box& App::settingsBox() const {
+    if (!settings_) throw std::logic_error("the settings box is asked for before start-up opened it");
+    return *settings_;
 }
 
 void App::saveSettingsIfOpen() {
-    if (settingsOpened_ && !settingsBox().save()) eng::logWarning("the settings box could not be saved");
+    if (settings_ && !settings_->save()) eng::logWarning("the settings box could not be saved");
 }
 
 }  // namespace shell

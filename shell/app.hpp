@@ -63,19 +63,24 @@ class App {
 
     // --- State that start-up sets for the run; the scenes only read it ---
     const TranslationTable& translations() const { return *translations_; }
-    const std::string& language() const { return language_; }
-    const StoreFlags& flags() const { return flags_; }
+    const std::string& language() const { return run_.language; }
+    const StoreFlags& flags() const { return run_.flags; }
     const StoreSettings& storeSettings() const { return storeSettings_; }
-    int textfactor() const { return textfactor_; }
+    int textfactor() const { return run_.textfactor; }
     // The back-key flag: start-up's key listener raises it, and a scene may lower it.
-    bool switchscene = false;
-    // The particle library (made by start-up; every puzzle scene uses it). Null once the app shuts down.
-    eng::ParticleLibrary* Particles = nullptr;
-    // The scene manager (made by start-up). Null once the app shuts down.
-    Scenewright* scenewright = nullptr;
+    bool switchscene() const { return switchscene_; }
+    void setSwitchscene(bool raised) { switchscene_ = raised; }
+    // The particle library (made by start-up; every puzzle scene uses it). Null before that and once
+    // the app shuts down.
+    eng::ParticleLibrary* Particles() const { return particles_.get(); }
+    // The scene manager (made by start-up). Null before that and once the app shuts down.
+    Scenewright* scenewright() const { return scenewright_.get(); }
+    // The settings box, which start-up opens (openSettingsBox); asking for it before then is a fault
+    // of the caller and throws std::logic_error.
+    eng::Box& settingsBox() const;
 
     // The text of a key in the current language (the English key when the table lacks it).
-    std::string tr(std::string_view key) const { return translations_->text(key, language_); }
+    std::string tr(std::string_view key) const { return translations_->text(key, run_.language); }
 
     // --- What scenes leave behind ---
     // Receives what a scene's scope had to remove when its module was unloaded. Default: the log.
@@ -89,15 +94,21 @@ class App {
     void loadTranslations();
     void makeParticles();
     void makeSceneManager();
-    eng::Box& settingsBox() {
-        settingsOpened_ = true;
-        return boxes_->openBox(kSettingsBoxName);
-    }
+    // What start-up fixes for the whole run: the language it resolved, the store flavour's flags and
+    // the text nudge. Set once; a second call throws std::logic_error.
+    struct RunValues {
+        std::string language = "en";
+        StoreFlags flags;
+        int textfactor = 0;
+    };
+    void setRunValues(RunValues values);
+    // Opens the box "settings" (read from the documents folder the first time); from then on it is
+    // saved when the game is sent away or closed.
+    eng::Box& openSettingsBox();
 
     static constexpr const char* kSettingsBoxName = "settings";
 
   private:
-    friend class Startup;
     void saveSettingsIfOpen();
 
     eng::Runtime& rt_;
@@ -115,11 +126,11 @@ class App {
     std::unique_ptr<Scenewright> scenewright_;
     eng::HookHandle audioHook_;
     eng::LifecycleHandle lifecycleHook_;
-    bool settingsOpened_ = false;
-    std::string language_ = "en";
-    StoreFlags flags_;
+    eng::Box* settings_ = nullptr;  // null until start-up opens the box
+    RunValues run_;
+    bool runValuesSet_ = false;
     StoreSettings storeSettings_;
-    int textfactor_ = 0;
+    bool switchscene_ = false;
     LeftoverSink leftoverSink_;
     bool shuttingDown_ = false;
 };

@@ -3,9 +3,9 @@
 namespace shell {
 
 bool BackKey::titleScreenLoaded() const {
-    if (!app_.scenewright) return false;
+    if (!app_.scenewright()) return false;
     for (const char* name : kTitleScreens)
-        if (app_.scenewright->isLoaded(name)) return true;
+        if (app_.scenewright()->isLoaded(name)) return true;
     return false;
 }
 
@@ -19,7 +19,7 @@ bool BackKey::onKeyEvent(const eng::KeyEvent& event) {
         }
         return true;
     }
-    app_.switchscene = true;
+    app_.setSwitchscene(true);
     // Each press lowers the flag 350 ms after itself, whatever presses came in between.
     owner_.after(kSwitchsceneMs, [this](const eng::TimerEvent&) { resetSwitchscene(); });
     return true;

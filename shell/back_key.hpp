@@ -27,7 +27,7 @@ class BackKey {
     bool onKeyEvent(const eng::KeyEvent& event);
     // The exit dialog's answer: "YES" ends the app, anything else leaves it as it was.
     void onExitChoice(const eng::AlertEvent& event);
-    void resetSwitchscene() { app_.switchscene = false; }
+    void resetSwitchscene() { app_.setSwitchscene(false); }
 
     bool exitDialogShown() const { return exitDialogShown_; }
 

@@ -47,12 +47,14 @@ Startup::Startup(App& app, StartupOptions options)
 
 Startup::~Startup() = default;
 
-void Startup::resolveLanguage() {
+std::string Startup::resolveLanguage() {
     const eng::DeviceInfo& d = app_.device();
     const DeviceLocale locale{d.platformName, d.platformIdentifier, d.localeLanguage, d.localeIdentifier};
-    shell::resolveLanguage(app_.language_, locale);
-    verifyTextLang(app_.language_);
-    app_.text().setLanguage(app_.language_);
+    std::string language;
+    shell::resolveLanguage(language, locale);
+    verifyTextLang(language);
+    app_.text().setLanguage(language);
+    return language;
 }
 
 void Startup::buildSplash() {
@@ -85,7 +87,7 @@ void Startup::run() {
     if (options_.silenceLog) eng::setLogSink({});
     // 3–4. Translations and the language.
     app_.loadTranslations();
-    resolveLanguage();
+    std::string language = resolveLanguage();
     // 5–6. The splash and the face's timeline.
     if (options_.splash) {
         buildSplash();
@@ -95,17 +97,18 @@ void Startup::run() {
     // 7. The scene manager, the key-value storage (opened below) and the particle library.
     app_.makeSceneManager();
     app_.makeParticles();
-    // 8–9. Store flavour and the text nudge.
-    app_.flags_ = storeFlagsFor(app_.options().flavour);
-    app_.textfactor_ = kTextFactor;
+    // 8–9. Store flavour and the text nudge, fixed for the run with the language.
+    app_.setRunValues({.language = std::move(language),
+                       .flags = storeFlagsFor(app_.options().flavour),
+                       .textfactor = kTextFactor});
     // 10. The scenes' random numbers: seeded with the time in whole seconds, two draws dropped.
     app_.seedRandom();
     // 11. The settings defaults, saved once. Written onto the file as it is at that moment, under the
     // folder's lock, so a second copy starting beside this one never takes the launch counter back.
-    app_.settingsBox().update(settings::writeStartupDefaults);
+    app_.openSettingsBox().update(settings::writeStartupDefaults);
     // 12–13. The back key.
-    app_.switchscene = false;
-    const StoreFlags& f = app_.flags_;
+    app_.setSwitchscene(false);
+    const StoreFlags& f = app_.flags();
     if (f.amazonapp || f.nookapp || f.googleapp || f.otherapp || f.samsungapp || f.windowsapp) {
         owner_.addKeyListener([this](const eng::KeyEvent& e) { return backKey_.onKeyEvent(e); });
     }
@@ -134,7 +137,7 @@ void Startup::toggleBlink() {
 }
 
 void Startup::handOver() {
-    splashGroup->insert(app_.scenewright->scenewrightView());
+    splashGroup->insert(app_.scenewright()->scenewrightView());
     checkRatingPrompt(ratingServices(app_), ratingContext(app_));
     app_.audio().stopAll();
     app_.audio().release(blinkSound);
@@ -143,7 +146,7 @@ void Startup::handOver() {
     splashMouth->removeSelf();
     eyesOpen->removeSelf();
     eyesClosed->removeSelf();
-    app_.scenewright->changeScene(kTitleScene, kEffectCrossfade);
+    app_.scenewright()->changeScene(kTitleScene, kEffectCrossfade);
     // Nothing draws the splash's pictures any more: their textures go now, not at the first scene
     // change, and the pages freed with them go back to the system.
     app_.runtime().display().purgeUnused();

@@ -3,6 +3,8 @@
 // flavour, text nudge, settings defaults, back-key flag and listener, particle library), shows the
 // animated splash screen, and 4500 ms later hands over to the title through the scene manager. The
 // splash group stays on the stage for the whole run as the home of the scene manager's root view.
+#include <string>
+
 #include "engine/audio/sound_handle.hpp"
 #include "engine/core/owner.hpp"
 #include "shell/app.hpp"
@@ -52,7 +54,8 @@ class Startup {
     bool eyesAreOpen = true;
 
   private:
-    void resolveLanguage();
+    // The language of the run, as the device's locale gives it; the text system takes it at once.
+    std::string resolveLanguage();
     void buildSplash();
 
     App& app_;

@@ -356,7 +356,7 @@ TEST(KeypressTest, ReleasingBackOnARealPuzzleLeavesNothingOfItAndTheTitleTakesTo
     EXPECT_TRUE(game.changing());
     EXPECT_EQ(stillHeld(*scene, true), std::vector<std::string>{});
     EXPECT_EQ(touchListenersUnder(*group), 0);
-    EXPECT_EQ(game.app().Particles->emitterCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->emitterCount(), 0u);
     EXPECT_EQ(game.settings().getString(kLastSceneKey), kLastSceneMenu);
 
     // Both alerts, then the title.

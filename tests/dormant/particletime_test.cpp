@@ -44,7 +44,7 @@ TEST(ParticletimeTest, EmittersAreMadeAndStartedOnlyWhenAsked) {
     for (const EmitterCase& c : cases) {
         SCOPED_TRACE(c.preset + (c.start ? " started" : " not started"));
         Game game;
-        eng::ParticleLibrary& particles = *game.app().Particles;
+        eng::ParticleLibrary& particles = *game.app().Particles();
         make(game.app(), c.preset, "effect", c.start);
 
         const eng::ParticleEmitter* e = particles.world().findEmitter("effect");
@@ -113,7 +113,7 @@ std::vector<const eng::Particle*> particlesOf(const eng::ParticleEmitter& e, con
 
 TEST(ParticletimeTest, BothEffectsRunForHundredsOfFramesWithTheirTypesAndCleanUpToNothing) {
     Game game;
-    eng::ParticleLibrary& particles = *game.app().Particles;
+    eng::ParticleLibrary& particles = *game.app().Particles();
     makefire(game.app(), "fire", true);
     makesnow(game.app(), "snow", true);
     // The puzzle scenes update the library once a frame; so does this test, through a frame listener.
@@ -175,7 +175,7 @@ TEST(ParticletimeTest, BothEffectsRunForHundredsOfFramesWithTheirTypesAndCleanUp
 
 TEST(ParticletimeTest, EveryCallDefinesTheTypesAgainUnderTheirFixedNames) {
     Game game;
-    eng::ParticleLibrary& particles = *game.app().Particles;
+    eng::ParticleLibrary& particles = *game.app().Particles();
     makefire(game.app(), "left", false);
     makefire(game.app(), "right", true);
     EXPECT_EQ(particles.emitterCount(), 2u);

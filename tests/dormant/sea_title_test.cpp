@@ -522,7 +522,7 @@ TEST(SeaTitleLeaving, TheBackKeyAsksWhetherToLeaveAsOnTheTitle) {
         const auto shown = t.game.alert();
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->title, "Exit App");
-        EXPECT_FALSE(t.game.app().switchscene);
+        EXPECT_FALSE(t.game.app().switchscene());
         ASSERT_TRUE(t.game.answerAlert(1));
         EXPECT_FALSE(t.game.rt().exitRequested());
         EXPECT_EQ(t.game.currentScene(), t.name);

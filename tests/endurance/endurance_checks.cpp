@@ -71,7 +71,7 @@ std::optional<std::string> Checks::afterStep() {
     bool puzzleLoaded = false;
     for (const std::string& name : loaded)
         puzzleLoaded = puzzleLoaded || shell::puzzleNumber(name).has_value();
-    const eng::ParticleLibrary& particles = *g.app().Particles;
+    const eng::ParticleLibrary& particles = *g.app().Particles();
     if (!puzzleLoaded &&
         (particles.emitterCount() || particles.particleTypeCount() || particles.liveParticles()))
         return "particles outside a puzzle: " + std::to_string(particles.emitterCount()) + " emitters, " +

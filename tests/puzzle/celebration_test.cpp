@@ -132,7 +132,7 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     EXPECT_EQ(timesPlayed(game, "pop.wav"), 1);
     EXPECT_DOUBLE_EQ(s.board.splatEmitter->x(), tx);
     EXPECT_DOUBLE_EQ(s.board.splatEmitter->y(), ty);
-    EXPECT_EQ(game.app().Particles->particleCount(puzzle::kSplatEmitter),
+    EXPECT_EQ(game.app().Particles()->particleCount(puzzle::kSplatEmitter),
               static_cast<std::size_t>(k <= 2 ? 3 : 6));
     EXPECT_EQ(s.board.splatEmitter->indexInParent() + 1, s.celebration.fallingStars[1]->indexInParent());
     game.touch(TP::Moved, 120, 160);
@@ -324,7 +324,7 @@ TEST(Splats, WaitIdleAndBurstOutwardFromThePop) {
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
     puzzle::PuzzleState& s = peer.state();
-    eng::ParticleLibrary& particles = *game.app().Particles;
+    eng::ParticleLibrary& particles = *game.app().Particles();
     const eng::Handle<eng::EmitterObject>& splat = s.board.splatEmitter;
     ASSERT_TRUE(splat);
     EXPECT_EQ(particles.getEmitter(puzzle::kSplatEmitter).get(), splat.get());

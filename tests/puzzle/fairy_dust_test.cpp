@@ -26,7 +26,7 @@ TEST(FairyDust, IsParkedIdleAndSendsTenStarsFromWhereItStandsAtEachStart) {
         SCOPED_TRACE(visit);
         PuzzleScene* scene = enterPuzzle(game, visit == 1 ? 7 : 12, 24);
         ASSERT_NE(scene, nullptr);
-        eng::ParticleLibrary& particles = *game.app().Particles;
+        eng::ParticleLibrary& particles = *game.app().Particles();
         const eng::Handle<eng::EmitterObject>& dust = scene->state().setup.fairyDustEmitter;
         ASSERT_TRUE(dust);
         EXPECT_EQ(dust->emitterName(), puzzle::kFairyDustEmitter);

@@ -43,8 +43,8 @@ void expectLeft(Game& game, puzzle::PuzzleScene& scene, ScenePeer& peer) {
     EXPECT_EQ(listening, 0);
     EXPECT_FALSE(scene.scope().hasFrameListener(puzzle::kListenforback));
     EXPECT_FALSE(scene.scope().hasFrameListener(puzzle::kOnPuzzleFrame));
-    EXPECT_EQ(game.app().Particles->emitterCount(), 0u);
-    EXPECT_EQ(game.app().Particles->particleTypeCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->emitterCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->particleTypeCount(), 0u);
     std::vector<std::string> released;
     for (const auto& r : game.sounds())
         if (r.op == eng::SoundOp::Release) released.push_back(r.file);

@@ -88,7 +88,7 @@ TEST_P(WholePuzzle, IsSolvedPieceByPieceThroughTheDispatcher) {
     }
     EXPECT_EQ(snaps, n);
     EXPECT_TRUE(s.celebration.puzzleComplete);
-    EXPECT_GT(game.app().Particles->particleCount(puzzle::kFairyDustEmitter), 0u);
+    EXPECT_GT(game.app().Particles()->particleCount(puzzle::kFairyDustEmitter), 0u);
     EXPECT_EQ(timesPlayed(game, "boing2.wav"), n);
     EXPECT_EQ(timesPlayed(game, "chime.wav"), n);
     EXPECT_EQ(timesPlayed(game, "return1.wav"), 0);

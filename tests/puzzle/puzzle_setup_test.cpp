@@ -55,8 +55,8 @@ TEST(PuzzleScene, EntersShowingItsBackdropAndFrameAndLeavesForTheTitleByTheBackK
 
     ASSERT_TRUE(leaveByBackKey(game));
     EXPECT_FALSE(game.app().registry().isLoaded("puzzle3"));
-    EXPECT_EQ(game.app().Particles->emitterCount(), 0u);
-    EXPECT_EQ(game.app().Particles->particleTypeCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->emitterCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->particleTypeCount(), 0u);
 }
 
 // Every puzzle at every grid: the entry's ponies made hidden in roster order at their places, scales
@@ -224,16 +224,16 @@ TEST(PuzzleScene, EachEntryBuildsEverythingAfresh) {
     ASSERT_TRUE(leaveByBackKey(game));
     EXPECT_FALSE(yellowuni);
     EXPECT_FALSE(group);
-    EXPECT_EQ(game.app().Particles->emitterCount(), 0u);
-    EXPECT_EQ(game.app().Particles->particleTypeCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->emitterCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->particleTypeCount(), 0u);
 
     PuzzleScene* again = enterPuzzle(game, 8, 12);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->ponyFlags().yellowuni);
     EXPECT_TRUE(again->ponyFlags().bluebow);
     ASSERT_TRUE(again->state().ponies.ponySprites[1]);
-    EXPECT_TRUE(game.app().Particles->getEmitter(puzzle::kFairyDustEmitter));
-    EXPECT_TRUE(game.app().Particles->world().hasParticleType(puzzle::kFairyDustType));
+    EXPECT_TRUE(game.app().Particles()->getEmitter(puzzle::kFairyDustEmitter));
+    EXPECT_TRUE(game.app().Particles()->world().hasParticleType(puzzle::kFairyDustType));
     ASSERT_TRUE(leaveByBackKey(game));
 
     PuzzleScene* other = enterPuzzle(game, 5, 20);
@@ -246,8 +246,8 @@ TEST(PuzzleScene, EachEntryBuildsEverythingAfresh) {
     EXPECT_EQ(other->state().setup.numberOfPieces, 20);
     EXPECT_EQ(other->state().setup.pieceMasks.count(), 20);
     ASSERT_TRUE(leaveByBackKey(game));
-    EXPECT_EQ(game.app().Particles->emitterCount(), 0u);
-    EXPECT_EQ(game.app().Particles->particleTypeCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->emitterCount(), 0u);
+    EXPECT_EQ(game.app().Particles()->particleTypeCount(), 0u);
 }
 
 // Leaving releases what the set-up loaded: the five sounds and the sheets of the shown ponies.

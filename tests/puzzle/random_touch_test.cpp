@@ -54,8 +54,8 @@ TEST_P(RandomTouches, KeepEveryPieceInItsPlaceAndLeaveNothingBehind) {
             << "no change after the leaving steps";
         ASSERT_TRUE(game.settle(400));
         ASSERT_EQ(game.currentScene(), "title");
-        EXPECT_EQ(game.app().Particles->emitterCount(), 0u);
-        EXPECT_EQ(game.app().Particles->particleTypeCount(), 0u);
+        EXPECT_EQ(game.app().Particles()->emitterCount(), 0u);
+        EXPECT_EQ(game.app().Particles()->particleTypeCount(), 0u);
         EXPECT_TRUE(game.leftovers().empty());
         EXPECT_FALSE(game.rt().touch().focus());
         enter();

@@ -499,7 +499,7 @@ TEST(CreditsLeaving, WithoutTheAppsKeyListenerTheBackKeyIsThePlatformsOwn) {
     ASSERT_TRUE(v.entered);
     v.game.pressBack();
     EXPECT_TRUE(v.game.rt().exitRequested());
-    EXPECT_FALSE(v.game.app().switchscene);
+    EXPECT_FALSE(v.game.app().switchscene());
     EXPECT_FALSE(v.game.changing());
     EXPECT_TRUE(v.o().back->hasTouchListeners());
     EXPECT_TRUE(v.scene->scope().hasFrameListener("listenforback"));

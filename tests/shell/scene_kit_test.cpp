@@ -291,11 +291,11 @@ TEST(SceneKit, ShutdownDestroysLoadedScenesBeforeTheManagerAndTheParticles) {
         Watcher(shell::App& app, Seen& s) : GameScene(app, "watcher"), s_(s) {}
         ~Watcher() override {
             s_.destroyed = true;
-            s_.managerThere = app_.scenewright != nullptr;
-            s_.particlesThere = app_.Particles != nullptr;
+            s_.managerThere = app_.scenewright() != nullptr;
+            s_.particlesThere = app_.Particles() != nullptr;
             // Still usable: a scene's own clean-up may call them.
-            if (app_.Particles) app_.Particles->cleanUp();
-            if (app_.scenewright) (void)app_.scenewright->getCurrScene();
+            if (app_.Particles()) app_.Particles()->cleanUp();
+            if (app_.scenewright()) (void)app_.scenewright()->getCurrScene();
         }
         shell::SceneScreen create(const shell::SceneParams*) override {
             scope().addFrameListener("poll", [](const eng::FrameEvent&) {});
@@ -326,12 +326,12 @@ TEST(SceneKit, BackKeyTimerAndExitDialogDoNotOutliveTheirOwner) {
     {
         shell::BackKey owner(game.app());
         EXPECT_TRUE(owner.onKeyEvent({eng::kKeyBack, eng::KeyPhase::Down, 0}));
-        EXPECT_TRUE(game.app().switchscene);
+        EXPECT_TRUE(game.app().switchscene());
         EXPECT_EQ(game.rt().timers().size(), timers + 1);
     }
     EXPECT_EQ(game.rt().timers().size(), timers) << "the flag timer went with its owner";
     game.runMs(400);
-    EXPECT_TRUE(game.app().switchscene) << "nobody lowers the flag of a back key that is gone";
+    EXPECT_TRUE(game.app().switchscene()) << "nobody lowers the flag of a back key that is gone";
 }
 
 TEST(SceneKit, AnExitDialogAnsweredAfterItsOwnerWentDoesNothing) {

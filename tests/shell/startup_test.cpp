@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "shell/i18n/translation_keys.hpp"
@@ -94,9 +95,9 @@ TEST(Startup, FreshDocumentsFolderGetsTheDefaultsSavedOnce) {
     EXPECT_TRUE(launch.app->flags().googleapp);
     EXPECT_FALSE(launch.app->flags().appleapp || launch.app->flags().otherapp || launch.app->flags().nookapp);
     EXPECT_EQ(launch.app->textfactor(), 5);
-    EXPECT_FALSE(launch.app->switchscene);
-    EXPECT_NE(launch.app->Particles, nullptr);
-    EXPECT_NE(launch.app->scenewright, nullptr);
+    EXPECT_FALSE(launch.app->switchscene());
+    EXPECT_NE(launch.app->Particles(), nullptr);
+    EXPECT_NE(launch.app->scenewright(), nullptr);
 }
 
 TEST(Startup, LaterLaunchesKeepChoicesResetThePlaceAndCountToFive) {
@@ -132,7 +133,7 @@ TEST(Startup, CorruptSettingsFileDoesNotStopTheGame) {
     std::ofstream(docs.path() / "settings.json") << damaged;
     Launch launch(docs.path());
     launch.untilHandOverDone();
-    EXPECT_EQ(launch.app->scenewright->getCurrScene(), "title");
+    EXPECT_EQ(launch.app->scenewright()->getCurrScene(), "title");
     const eng::Box& box = launch.app->settingsBox();
     EXPECT_EQ(box.getNumber("numberofpieces"), 16.0) << "what can still be read is kept";
     EXPECT_EQ(box.getBool("outline"), true) << "a value the game cannot use gets its default";
@@ -177,7 +178,7 @@ TEST(Startup, UnreadableSettingsFileIsLeftAlone) {
         launch.untilHandOverDone();
         launch.harness.lifecycle(eng::RawInput::Kind::QuitRequested);
         launch.step();
-        return launch.app->scenewright->getCurrScene() == "title" &&
+        return launch.app->scenewright()->getCurrScene() == "title" &&
                shell::settings::numberOfPieces(launch.app->settingsBox()) == 9;
     }));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
@@ -219,6 +220,38 @@ TEST(Startup, SettingsAreSavedWhenTheGameGoesAwayOrCloses) {
         eng::BoxStore store(docs.path());
         EXPECT_EQ(store.openBox("settings").getNumber("numberofpieces"), 20.0) << c.name;
     }
+}
+
+// Before start-up nothing of the run is there: the settings box cannot be asked for, and a box nobody
+// opened is not written when the game goes away. Start-up opens it and fixes the run's language, store
+// flags and text nudge, once.
+TEST(Startup, OpensTheSettingsBoxAndFixesTheRunsValuesOnce) {
+    TempDir docs;
+    Harness harness(HarnessSettings{.assetRoot = eng::test::buildAssetDir(),
+                                    .documentsFolder = docs.path().string(), .drawEveryFrame = false});
+    shell::AppOptions options;
+    options.documentsFolder = docs.path();
+    options.seed = 7;
+    options.audioOutput = eng::AudioOutput::Silent;
+    options.linkMode = eng::LinkMode::RecordOnly;
+    options.flavour = shell::StoreFlavour::nookapp;
+    shell::App app(harness.rt(), options);
+    EXPECT_THROW(app.settingsBox(), std::logic_error);
+    EXPECT_EQ(app.scenewright(), nullptr);
+    EXPECT_EQ(app.Particles(), nullptr);
+    harness.lifecycle(eng::RawInput::Kind::Background);
+    harness.stepFrames(1);
+    EXPECT_FALSE(fs::exists(docs.path() / "settings.json")) << "a box nobody opened is not saved";
+
+    shell::Startup startup(app, {.silenceLog = false, .splash = false});
+    startup.run();
+    EXPECT_EQ(&app.settingsBox(), &app.boxes().openBox("settings"));
+    EXPECT_NE(app.scenewright(), nullptr);
+    EXPECT_NE(app.Particles(), nullptr);
+    EXPECT_TRUE(app.flags().nookapp);
+    EXPECT_EQ(app.textfactor(), shell::kTextFactor);
+    EXPECT_THROW(app.setRunValues({.language = "de"}), std::logic_error);
+    EXPECT_EQ(app.language(), "en") << "a second setting changes nothing";
 }
 
 TEST(Startup, PickedAdStoredAtFiveOrMoreIsLeftAlone) {
@@ -284,17 +317,17 @@ TEST(Startup, SplashTimelineOnTheVirtualClock) {
 
     stepTo(4500 - 34);
     EXPECT_TRUE(s.splashPicture.alive());
-    EXPECT_FALSE(launch.app->scenewright->isLoaded("title"));
+    EXPECT_FALSE(launch.app->scenewright()->isLoaded("title"));
     stepTo(4500);  // the hand-over
     EXPECT_FALSE(s.splashPicture.alive());
     EXPECT_FALSE(s.eyesOpen.alive());
     EXPECT_FALSE(s.eyesClosed.alive());
     EXPECT_FALSE(s.splashMouth.alive());
     EXPECT_FALSE(s.blinkSound.alive());
-    EXPECT_TRUE(launch.app->scenewright->isLoaded("title"));
-    EXPECT_TRUE(launch.app->scenewright->isChangingScene());
+    EXPECT_TRUE(launch.app->scenewright()->isLoaded("title"));
+    EXPECT_TRUE(launch.app->scenewright()->isChangingScene());
     ASSERT_EQ(s.splashGroup->numChildren(), 1u);
-    EXPECT_EQ(s.splashGroup->child(0), launch.app->scenewright->scenewrightView());
+    EXPECT_EQ(s.splashGroup->child(0), launch.app->scenewright()->scenewrightView());
     bool stopAllThenRelease = false;
     const auto& recs = launch.app->audio().records();
     for (std::size_t i = 1; i < recs.size(); ++i)
@@ -302,7 +335,7 @@ TEST(Startup, SplashTimelineOnTheVirtualClock) {
     EXPECT_TRUE(stopAllThenRelease) << "every sound stops, then the blink sound is released";
 
     launch.step(30);  // the crossfade of 1000 ms
-    EXPECT_EQ(launch.app->scenewright->getCurrScene(), "title");
+    EXPECT_EQ(launch.app->scenewright()->getCurrScene(), "title");
     EXPECT_EQ(s.splashGroup->scenewrightId().value_or(""), "main");
 }
 
@@ -327,13 +360,13 @@ TEST(BackKey, DuringTheSplashItRaisesTheFlagFor350ms) {
     launch.step(10);
     launch.harness.key("back", eng::KeyPhase::Down);
     launch.step();
-    EXPECT_TRUE(launch.app->switchscene);
+    EXPECT_TRUE(launch.app->switchscene());
     EXPECT_FALSE(launch.harness.rt().exitRequested()) << "the platform's own back handling is suppressed";
     launch.harness.key("back", eng::KeyPhase::Up);
     launch.step(framesFor(350) - 1);
-    EXPECT_TRUE(launch.app->switchscene);
+    EXPECT_TRUE(launch.app->switchscene());
     launch.step();
-    EXPECT_FALSE(launch.app->switchscene);
+    EXPECT_FALSE(launch.app->switchscene());
 }
 
 TEST(BackKey, EachPressLowersTheFlag350msAfterItself) {
@@ -348,16 +381,16 @@ TEST(BackKey, EachPressLowersTheFlag350msAfterItself) {
     launch.step();  // the second press, 300 ms after the first
     ASSERT_EQ(rt.frame(), 11);
     while (rt.frame() < firstTimerDue - 1) launch.step();
-    EXPECT_TRUE(launch.app->switchscene);
+    EXPECT_TRUE(launch.app->switchscene());
     launch.step();
-    EXPECT_FALSE(launch.app->switchscene) << "the first press's timer lowers it 50 ms after the second press";
+    EXPECT_FALSE(launch.app->switchscene()) << "the first press's timer lowers it 50 ms after the second press";
 }
 
 TEST(BackKey, OnTheTitleItAsksToLeaveOnlyOnce) {
     TempDir docs;
     Launch launch(docs.path());
     launch.untilHandOverDone();
-    ASSERT_EQ(launch.app->scenewright->getCurrScene(), "title");
+    ASSERT_EQ(launch.app->scenewright()->getCurrScene(), "title");
     launch.harness.key("back", eng::KeyPhase::Down);
     launch.step();
     auto shown = launch.app->alerts().shown();
@@ -365,7 +398,7 @@ TEST(BackKey, OnTheTitleItAsksToLeaveOnlyOnce) {
     EXPECT_EQ(shown->title, "Exit App");
     EXPECT_EQ(shown->message, "Would you like to leave the app?");
     EXPECT_EQ(shown->buttons, (std::vector<std::string>{"NO", "YES"}));
-    EXPECT_FALSE(launch.app->switchscene);
+    EXPECT_FALSE(launch.app->switchscene());
 
     // "NO" leaves the title as it was.
     ASSERT_TRUE(launch.app->alerts().pressButton(1));
@@ -393,15 +426,15 @@ TEST(BackKey, OnTheSeaTitlesItAsksToLeaveToo) {
         Launch launch(docs.path());
         launch.app->registry().add(name, [&launch] { return std::make_unique<StubScene>(*launch.app); });
         launch.untilHandOverDone();
-        launch.app->scenewright->changeScene(name, "crossfade");
+        launch.app->scenewright()->changeScene(name, "crossfade");
         launch.step(31);
-        ASSERT_EQ(launch.app->scenewright->getCurrScene(), name);
-        ASSERT_FALSE(launch.app->scenewright->isLoaded("title"));
+        ASSERT_EQ(launch.app->scenewright()->getCurrScene(), name);
+        ASSERT_FALSE(launch.app->scenewright()->isLoaded("title"));
         launch.harness.key("back", eng::KeyPhase::Down);
         launch.step();
         const bool title = std::string(name) != "credits2presound";
         EXPECT_EQ(launch.app->alerts().isShowing(), title);
-        EXPECT_EQ(launch.app->switchscene, !title);
+        EXPECT_EQ(launch.app->switchscene(), !title);
     }
 }
 
@@ -432,7 +465,7 @@ TEST(RatingPrompt, ThirdLaunchAsksInTheGamesLanguage) {
     EXPECT_EQ(shown->title, table.text(shell::keyRatingTitle, "fr"));
     EXPECT_NE(shown->title, "Enjoying Sablewing?");
     ASSERT_EQ(shown->buttons.size(), 3u);
-    EXPECT_EQ(third.app->scenewright->getCurrScene(), "title") << "the alert does not hold up the hand-over";
+    EXPECT_EQ(third.app->scenewright()->getCurrScene(), "title") << "the alert does not hold up the hand-over";
     ASSERT_TRUE(third.app->alerts().pressButton(1));
     third.step();
     EXPECT_EQ(readFile(docs.path() / "rating.data"), "10");

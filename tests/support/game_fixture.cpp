@@ -66,14 +66,14 @@ void Game::add(const std::string& name, SceneFactory factory) {
 }
 
 bool Game::settle(int limitFrames) {
-    return harness_.stepUntil([this] { return !app_->scenewright->isChangingScene(); }, limitFrames);
+    return harness_.stepUntil([this] { return !app_->scenewright()->isChangingScene(); }, limitFrames);
 }
 
 bool Game::enter(const std::string& scene) {
     if (!settle()) return false;
     auto* title = dynamic_cast<scenes::TitleScene*>(app_->registry().instance(currentScene()));
     if (title && scene != kTitleScene) title->runLeavingSteps();
-    app_->scenewright->changeScene(scene.c_str(), kEffectCrossfade);
+    app_->scenewright()->changeScene(scene.c_str(), kEffectCrossfade);
     return settle() && currentScene() == scene;
 }
 

@@ -55,7 +55,7 @@ class Game {
     eng::Runtime& rt() { return harness_.rt(); }
     App& app() { return *app_; }
     Startup& startup() { return *startup_; }
-    Scenewright& scenewright() { return *app_->scenewright; }
+    Scenewright& scenewright() { return *app_->scenewright(); }
     eng::Box& settings() { return app_->settingsBox(); }
 
     // --- Scenes ---
@@ -67,8 +67,8 @@ class Game {
     bool enter(const std::string& scene);
     // Runs until no change is under way (at most `limitFrames`); true when none is.
     bool settle(int limitFrames = 200);
-    std::string currentScene() const { return app_->scenewright->getCurrScene(); }
-    bool changing() const { return app_->scenewright->isChangingScene(); }
+    std::string currentScene() const { return app_->scenewright()->getCurrScene(); }
+    bool changing() const { return app_->scenewright()->isChangingScene(); }
 
     // --- Time ---
     void runFrames(int n = 1) { harness_.stepFrames(n); }
