@@ -189,8 +189,8 @@ void Scenewright::stageSweep(const std::string& scene, const eng::Handle<eng::Di
         if (i >= stage.numChildren()) continue;
         eng::Handle<eng::DisplayObject> child = stage.child(i);
         if (!child) continue;
-        if (!child->scenewrightId()) child->setScenewrightId(scene);
-        if (scene != kMainScene && *child->scenewrightId() == scene && target) target->insert(child);
+        if (!child->ownerTag()) child->setOwnerTag(scene);
+        if (scene != kMainScene && *child->ownerTag() == scene && target) target->insert(child);
     }
 }
 
@@ -323,7 +323,7 @@ void Scenewright::abandonChange() {
     for (std::size_t i = stage.numChildren(); i-- > 0;) {
         if (i >= stage.numChildren()) continue;
         auto child = stage.child(i);
-        if (child && !child->scenewrightId()) child->removeSelf();
+        if (child && !child->ownerTag()) child->removeSelf();
     }
     screens_[kNext] = {};
     nextScene_ = kMainScene;

@@ -113,8 +113,8 @@ TEST_P(FirstFrameStacking, FollowsTheBuildOrderWithTheButtonsAdoptedOnTop) {
     EXPECT_DOUBLE_EQ(s.board.randomizeButton->alpha(), c.pieces < 13 ? 0.0 : 1.0);
     EXPECT_DOUBLE_EQ(s.board.randomizeButton->xScale(), 0.8);
     EXPECT_DOUBLE_EQ(s.board.backButton->xScale(), 0.7);
-    EXPECT_EQ(s.board.backButton->scenewrightId(), scene->sceneName());
-    EXPECT_EQ(s.board.randomizeButton->scenewrightId(), scene->sceneName());
+    EXPECT_EQ(s.board.backButton->ownerTag(), scene->sceneName());
+    EXPECT_EQ(s.board.randomizeButton->ownerTag(), scene->sceneName());
     // 960 x 640 is the 2x tier: every piece starts at tray scale times one half.
     for (int i = 1; i <= c.pieces; ++i) {
         EXPECT_DOUBLE_EQ(peer.image(i).xScale(), trayScale(c.pieces) * 0.5);

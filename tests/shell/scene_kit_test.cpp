@@ -80,7 +80,7 @@ class Stub : public shell::GameScene {
             "late");
         // A tween on an object that outlives the scene (the stage's own rectangle).
         outside_ = d.newRect(nullptr, -100, -100, 1, 1);
-        outside_->setScenewrightId(shell::kMainScene);
+        outside_->setOwnerTag(shell::kMainScene);
         tween_ = scope().to(
             outside_, {.x = 500.0}, 60000, eng::Easing::Linear,
             [&counts, me](const auto&) {

@@ -134,7 +134,7 @@ TEST_F(ScenewrightTest, CrossfadeLastsThirtyFramesAndSwallowsTouches) {
 
     // The splash group stays on the stage, tagged "main", holding the root view.
     ASSERT_TRUE(splash);
-    EXPECT_EQ(splash->scenewrightId().value_or(""), "main");
+    EXPECT_EQ(splash->ownerTag().value_or(""), "main");
     EXPECT_EQ(manager->scenewrightView()->parentGroup(), splash.get());
     // Views stacked currView lowest … fxView topmost.
     auto root = manager->scenewrightView();
@@ -167,7 +167,7 @@ TEST_F(ScenewrightTest, LooseStageObjectsAreAdoptedAboveTheGroupsChildren) {
     EXPECT_EQ(group->child(0)->name(), "loose-bg");
     EXPECT_EQ(group->child(1)->name(), "loose-B");
     EXPECT_EQ(group->child(2)->name(), "loose-A") << "A was made first and ends on top";
-    EXPECT_EQ(group->child(2)->scenewrightId().value_or(""), "loose");
+    EXPECT_EQ(group->child(2)->ownerTag().value_or(""), "loose");
     steps(30);
 
     // Made on the stage while the scene is current: the next change's first sweep hands it to this

@@ -336,7 +336,7 @@ TEST(Startup, SplashTimelineOnTheVirtualClock) {
 
     launch.step(30);  // the crossfade of 1000 ms
     EXPECT_EQ(launch.app->scenewright()->getCurrScene(), "title");
-    EXPECT_EQ(s.splashGroup->scenewrightId().value_or(""), "main");
+    EXPECT_EQ(s.splashGroup->ownerTag().value_or(""), "main");
 }
 
 TEST(Startup, MissingTitleIsReportedByTheSceneManager) {

@@ -40,7 +40,7 @@ void DisplayObject::setFillColor(double r, double g, double b, double a) {
 }
 void DisplayObject::setFillColor(const Color& c) { setFillColor(c.r, c.g, c.b, c.a); }
 void DisplayObject::setName(std::string n) { ENG_LIVE_OR_RETURN; name_ = std::move(n); }
-void DisplayObject::setScenewrightId(std::string id) { ENG_LIVE_OR_RETURN; scenewrightId_ = std::move(id); }
+void DisplayObject::setOwnerTag(std::string tag) { ENG_LIVE_OR_RETURN; ownerTag_ = std::move(tag); }
 void DisplayObject::setSize(double w, double h) {
     ENG_LIVE_OR_RETURN;
     width_ = std::isfinite(w) ? std::max(0.0, w) : 0.0;

@@ -77,9 +77,9 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string name);
-    // The scene manager's tag: absent until set.
-    const std::optional<std::string>& scenewrightId() const { return scenewrightId_; }
-    void setScenewrightId(std::string id);
+    // An opaque tag for whoever owns the object; the engine neither sets nor reads it. Absent until set.
+    const std::optional<std::string>& ownerTag() const { return ownerTag_; }
+    void setOwnerTag(std::string tag);
 
     // --- Tree ---
     Handle<Group> parent() const;
@@ -156,7 +156,7 @@ private:
     Color fill_;
     double width_ = 0.0, height_ = 0.0;
     std::string name_;
-    std::optional<std::string> scenewrightId_;
+    std::optional<std::string> ownerTag_;
     Group* parent_ = nullptr;
     Runtime* runtime_ = nullptr;
     bool destroyed_ = false;
