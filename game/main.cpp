@@ -37,6 +37,9 @@ constexpr const char* kFrameMarkVariable = "SABLEWING_FRAME_MARK";
 constexpr const char* kSeedVariable = "SABLEWING_SEED";
 constexpr const char* kWindowVariable = "SABLEWING_WINDOW";
 constexpr const char* kAssetFolder = "assets";
+// The window's caption, and the names of the preference folder the game keeps its files in.
+constexpr const char* kWindowTitle = "Sablewing";
+constexpr eng::FolderNames kFolderNames{.organisation = "Sablewing", .application = "sablewing"};
 
 std::string assetRoot() {
     char* base = SDL_GetBasePath();
@@ -60,6 +63,7 @@ int main(int, char**) {
     const std::string root = assetRoot();
     std::unique_ptr<eng::ImagePrefetch> splashImages;
     eng::SdlWindowOptions options;
+    options.title = kWindowTitle;
     if (const char* size = std::getenv(kWindowVariable); size && *size) {
         int w = 0, h = 0;
         if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
@@ -88,7 +92,7 @@ int main(int, char**) {
     {
         shell::AppOptions appOptions;
         // Without any folder the game still runs; nothing it stores then outlives the run.
-        appOptions.documentsFolder = eng::chooseDocumentsFolder().value_or(std::filesystem::path());
+        appOptions.documentsFolder = eng::chooseDocumentsFolder(kFolderNames).value_or(std::filesystem::path());
         appOptions.device = eng::desktopDeviceInfo();
         if (const char* seed = std::getenv(kSeedVariable); seed && *seed)
             appOptions.seed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));

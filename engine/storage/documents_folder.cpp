@@ -27,7 +27,6 @@ constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
 constexpr const char* kHomeVariable = "HOME";
 constexpr const char* kTemporaryFolderVariable = "TMPDIR";
 constexpr const char* kSystemTemporaryFolder = "/tmp";
-constexpr const char* kFallbackFolderPrefix = "sablewing-";
 // How long a write waits for another copy of the game to finish its own.
 constexpr auto kLockPatience = std::chrono::seconds(3);
 constexpr auto kLockRetry = std::chrono::milliseconds(5);
@@ -95,7 +94,7 @@ void syncFolder(const fs::path& folder) {
 }
 }  // namespace
 
-std::optional<fs::path> gameDocumentsFolder() {
+std::optional<fs::path> gameDocumentsFolder(const FolderNames& names) {
     const char* dataHome = std::getenv(kDataHomeVariable);
     if (!usableBaseFolder(dataHome) && !usableBaseFolder(std::getenv(kHomeVariable))) {
         logError("documents: no preference folder: neither XDG_DATA_HOME nor HOME is an absolute path");
@@ -105,7 +104,8 @@ std::optional<fs::path> gameDocumentsFolder() {
     // folder; one that does not count is hidden from it while it looks, so it goes by HOME.
     std::optional<HiddenVariable> hidden;
     if (dataHome && !usableBaseFolder(dataHome)) hidden.emplace(kDataHomeVariable);
-    char* pref = SDL_GetPrefPath(kPrefOrganisation, kPrefApplication);
+    const std::string organisation(names.organisation), application(names.application);
+    char* pref = SDL_GetPrefPath(organisation.c_str(), application.c_str());
     if (!pref) {
         logError(std::string("documents: no preference folder: ") + SDL_GetError());
         return std::nullopt;
@@ -115,14 +115,14 @@ std::optional<fs::path> gameDocumentsFolder() {
     return folder;
 }
 
-std::optional<fs::path> privateFallbackFolder() {
+std::optional<fs::path> privateFallbackFolder(std::string_view application) {
     // TMPDIR only when it is an absolute path to a folder; anything else is no reason not to start.
     const char* tmpdir = std::getenv(kTemporaryFolderVariable);
     struct stat st {};
     const bool usableTmpdir = usableBaseFolder(tmpdir) && ::stat(tmpdir, &st) == 0 && S_ISDIR(st.st_mode);
     const uid_t uid = ::geteuid();
     const fs::path folder = fs::path(usableTmpdir ? tmpdir : kSystemTemporaryFolder) /
-                            (kFallbackFolderPrefix + std::to_string(uid));
+                            (std::string(application) + "-" + std::to_string(uid));
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         logError("documents: cannot make " + folder.string() + ": " + errnoText());
         return std::nullopt;
@@ -144,9 +144,9 @@ std::optional<fs::path> privateFallbackFolder() {
     return folder;
 }
 
-std::optional<fs::path> chooseDocumentsFolder() {
-    if (auto folder = gameDocumentsFolder()) return folder;
-    if (auto folder = privateFallbackFolder()) {
+std::optional<fs::path> chooseDocumentsFolder(const FolderNames& names) {
+    if (auto folder = gameDocumentsFolder(names)) return folder;
+    if (auto folder = privateFallbackFolder(names.application)) {
         logWarning("documents: no preference folder; this run keeps its files in " + folder->string());
         return folder;
     }

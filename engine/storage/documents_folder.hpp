@@ -30,26 +30,30 @@ inline constexpr int kMostKeptFiles = 1000;
 // hundred bytes and "rating.data" two; a file of more is not one the game wrote.
 inline constexpr std::uintmax_t kMostFileBytes = std::uintmax_t{1} << 20;
 
-// Organisation and application names of the game's SDL preference folder.
-inline constexpr const char* kPrefOrganisation = "Sablewing";
-inline constexpr const char* kPrefApplication = "sablewing";
+// Whose folder it is, as the caller names it: the organisation and the application of SDL's preference
+// folder ("<base>/<organisation>/<application>"); the private fallback folder is named after the
+// application.
+struct FolderNames {
+    std::string_view organisation;
+    std::string_view application;
+};
 
-// The game's documents folder: SDL's preference folder for the game (on Linux under XDG_DATA_HOME,
+// The game's documents folder: SDL's preference folder for those names (on Linux under XDG_DATA_HOME,
 // else ~/.local/share), created if missing. As the XDG rule says, an XDG_DATA_HOME that is empty or
 // not an absolute path counts as unset; so does such a HOME. Absent (with a log line) when there is
 // no usable base folder or SDL cannot give one.
-std::optional<std::filesystem::path> gameDocumentsFolder();
+std::optional<std::filesystem::path> gameDocumentsFolder(const FolderNames& names);
 
-// Where a run without a preference folder keeps its files: "sablewing-<uid>" in TMPDIR (when that is
+// Where a run without a preference folder keeps its files: "<application>-<uid>" in TMPDIR (when that is
 // an absolute path to a folder) or else in /tmp, made with mode 0700. Shared temporary folders let
 // anyone plant a name there, so a folder found under that name is used only when it is a real folder
 // (not a link) owned by this user; it is made private again if it is not. Absent (logged) otherwise.
 // Never throws.
-std::optional<std::filesystem::path> privateFallbackFolder();
+std::optional<std::filesystem::path> privateFallbackFolder(std::string_view application);
 
 // The folder the game keeps its files in: the documents folder, else the private fallback (both
 // logged); absent when there is neither, and the run saves nothing.
-std::optional<std::filesystem::path> chooseDocumentsFolder();
+std::optional<std::filesystem::path> chooseDocumentsFolder(const FolderNames& names);
 
 // True for a plain file name that stays inside a folder.
 bool isPlainFileName(std::string_view name);

@@ -33,6 +33,8 @@ using services_test::TempFolder;
 using services_test::writeBytes;
 
 constexpr const char* kSettings = "settings";
+// The preference folder's names, as the game gives them.
+constexpr eng::FolderNames kFolderNames{"Sablewing", "sablewing"};
 constexpr const char* kSettingsFile = "settings.json";
 constexpr const char* kRatingFile = "rating.data";
 
@@ -168,7 +170,7 @@ TEST(DocumentsFolder, GameFolderIsTheSdlPreferenceFolder) {
     TempFolder tmp;
     services_test::EnvGuard env;
     env.set("XDG_DATA_HOME", tmp.path().string());
-    auto folder = eng::gameDocumentsFolder();
+    auto folder = eng::gameDocumentsFolder(kFolderNames);
     ASSERT_TRUE(folder.has_value());
     EXPECT_TRUE(fs::is_directory(*folder));
     EXPECT_EQ(fs::weakly_canonical(*folder), fs::weakly_canonical(tmp / "Sablewing" / "sablewing"));
@@ -204,7 +206,7 @@ TEST(DocumentsFolder, UnusableDataHomeCountsAsUnset) {
         if (home && home->starts_with('@')) home = (tmp / home->substr(1)).string();
         env.set("HOME", home);
         LogCapture log;
-        const auto folder = eng::gameDocumentsFolder();
+        const auto folder = eng::gameDocumentsFolder(kFolderNames);
         fs::current_path(previous);
         EXPECT_EQ(folder.has_value(), c.found);
         if (folder) {
@@ -269,7 +271,7 @@ TEST(DocumentsFolder, FallbackIsAPrivateFolderOfThisUsers) {
         services_test::EnvGuard env;
         env.set("TMPDIR", tmp.path().string());
         LogCapture log;
-        const auto folder = eng::privateFallbackFolder();
+        const auto folder = eng::privateFallbackFolder(kFolderNames.application);
         ASSERT_EQ(folder.has_value(), c.usable);
         if (folder) {
             EXPECT_EQ(*folder, spot);
@@ -297,14 +299,14 @@ TEST(DocumentsFolder, UnusableTemporaryFolderIsNoReasonNotToStart) {
         env.set("TMPDIR", std::string(tmpdir));
         env.set("XDG_DATA_HOME", (tmp / "data").string());
         std::optional<fs::path> folder;
-        EXPECT_NO_THROW(folder = eng::chooseDocumentsFolder());
+        EXPECT_NO_THROW(folder = eng::chooseDocumentsFolder(kFolderNames));
         ASSERT_TRUE(folder.has_value());
         EXPECT_EQ(fs::weakly_canonical(*folder),
                   fs::weakly_canonical(tmp / "data" / "Sablewing" / "sablewing"));
 
         env.set("XDG_DATA_HOME", std::string());
         env.set("HOME", std::string());
-        EXPECT_NO_THROW(folder = eng::chooseDocumentsFolder());
+        EXPECT_NO_THROW(folder = eng::chooseDocumentsFolder(kFolderNames));
         EXPECT_EQ(folder, systemSpot);
     }
     if (!systemSpotWasThere) fs::remove(systemSpot);

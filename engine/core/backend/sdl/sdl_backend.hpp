@@ -21,7 +21,7 @@ class HangUpAsQuit;
 inline constexpr int kFallbackMaxWindowPixels = 8192;
 
 struct SdlWindowOptions {
-    std::string title = "Sablewing";
+    std::string title;  // the window's caption, the caller's to name
     int width = 960, height = 640;
     bool software = false;  // force SDL's software renderer
     bool vsync = false;     // the loop paces itself
