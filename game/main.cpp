@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/backend/headless/headless_backend.hpp"
 #include "engine/core/backend/sdl/sdl_backend.hpp"
+#include "engine/core/display/renderer_png.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/device/device_info.hpp"
 #include "engine/storage/documents_folder.hpp"

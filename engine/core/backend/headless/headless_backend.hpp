@@ -38,7 +38,4 @@ private:
     SDL_Renderer* renderer_ = nullptr;
 };
 
-// Saves what a renderer shows (SDL_RenderReadPixels) as PNG; false on failure.
-bool saveRendererPng(SDL_Renderer* renderer, int w, int h, const std::string& path);
-
 }  // namespace eng
