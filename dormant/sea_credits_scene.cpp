@@ -1,7 +1,7 @@
 #include "dormant/sea_credits_scene.hpp"
 
-#include "shell/i18n/store_links.hpp"
 #include "shell/scene_names.hpp"
+#include "shell/store/store_links.hpp"
 
 namespace dormant {
 

@@ -1,8 +1,8 @@
 #include "dormant/sea_title_scene.hpp"
 
-#include "shell/i18n/store_links.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
+#include "shell/store/store_links.hpp"
 
 namespace dormant {
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "shell/box_test.hpp"
-#include "shell/i18n/store_links.hpp"
 #include "shell/i18n/translation_keys.hpp"
 #include "shell/scene_names.hpp"
+#include "shell/store/store_links.hpp"
 
 namespace scenes {
 

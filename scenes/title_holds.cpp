@@ -4,9 +4,9 @@
 // 100. Sliding off the box disarms the hold, and so does any end of the pressing touch, so a gate never
 // acts with no finger down.
 #include "scenes/title_scene.hpp"
-#include "shell/i18n/store_links.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
+#include "shell/store/store_links.hpp"
 
 namespace scenes {
 

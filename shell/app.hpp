@@ -19,10 +19,10 @@
 #include "engine/storage/documents_folder.hpp"
 #include "engine/text/text_object.hpp"
 #include "engine/util/rng.hpp"
-#include "shell/i18n/store_config.hpp"
 #include "shell/i18n/translations.hpp"
 #include "shell/scene_scope.hpp"
 #include "shell/scenewright.hpp"
+#include "shell/store/store_config.hpp"
 
 namespace shell {
 

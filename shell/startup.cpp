@@ -2,8 +2,8 @@
 
 #include "engine/util/log.hpp"
 #include "shell/i18n/language.hpp"
-#include "shell/i18n/rating_prompt.hpp"
 #include "shell/settings.hpp"
+#include "shell/store/rating_prompt.hpp"
 
 namespace shell {
 

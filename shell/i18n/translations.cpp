@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "shell/i18n/language.hpp"
-#include "shell/i18n/store_config.hpp"
 #include "shell/i18n/translation_data.hpp"
+#include "shell/store/store_config.hpp"
 
 namespace shell {
 

@@ -1,11 +1,11 @@
-#include "shell/i18n/rating_prompt.hpp"
+#include "shell/store/rating_prompt.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "shell/i18n/store_links.hpp"
 #include "shell/i18n/translation_keys.hpp"
+#include "shell/store/store_links.hpp"
 
 namespace shell {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/i18n/store_config.hpp"
 #include "shell/i18n/translations.hpp"
+#include "shell/store/store_config.hpp"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/i18n/store_config.hpp"
+#include "shell/store/store_config.hpp"
 
 #ifndef SABLEWING_STORE_NAME
 #define SABLEWING_STORE_NAME "googleapp"

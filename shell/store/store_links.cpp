@@ -1,4 +1,4 @@
-#include "shell/i18n/store_links.hpp"
+#include "shell/store/store_links.hpp"
 
 #include <cctype>
 

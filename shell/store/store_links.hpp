@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/i18n/store_config.hpp"
+#include "shell/store/store_config.hpp"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/i18n/rating_prompt.hpp"
+#include "shell/store/rating_prompt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/i18n/store_config.hpp"
+#include "shell/store/store_config.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/i18n/store_links.hpp"
+#include "shell/store/store_links.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/i18n/store_config.hpp"
+#include "shell/store/store_config.hpp"
 
 namespace {
 

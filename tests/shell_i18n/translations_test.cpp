@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "shell/i18n/language.hpp"
-#include "shell/i18n/store_config.hpp"
 #include "shell/i18n/translation_keys.hpp"
+#include "shell/store/store_config.hpp"
 
 namespace {
 
