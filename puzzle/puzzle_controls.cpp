@@ -7,7 +7,7 @@
 // no later touch can fire it. Once the randomize button has begun to fade it stays faded and does
 // nothing, even for a press that begins during its fade.
 #include "puzzle/puzzle_scene.hpp"
-#include "shell/box_test.hpp"
+#include "shell/hit_box.hpp"
 
 namespace puzzle {
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "shell/box_test.hpp"
+#include "shell/hit_box.hpp"
 #include "shell/i18n/translation_keys.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/store/store_links.hpp"

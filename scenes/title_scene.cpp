@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/text/font_library.hpp"
-#include "shell/box_test.hpp"
+#include "shell/hit_box.hpp"
 #include "shell/i18n/translation_keys.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"

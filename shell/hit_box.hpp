@@ -1,5 +1,5 @@
 #pragma once
-// The box tests of the game's controls. `pointInObject`: the object's own unscaled width and height,
+// The hit boxes of the game's controls. `pointInObject`: the object's own unscaled width and height,
 // centred on its position, edges included; the scale and rotation are not applied, so a control drawn
 // scaled down has a box larger than its picture, and one scaled up a smaller one. `alwaysInObject`:
 // every point, so a control that uses it cannot be slid off.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/box_test.hpp"
 #include "shell/game_scene.hpp"
+#include "shell/hit_box.hpp"
 #include "shell/scene_names.hpp"
 #include "tests/support/game_fixture.hpp"
 
