@@ -1,7 +1,3 @@
 # The start-up benchmark runs the game binary itself, with its assets.
-if(TARGET sablewing)
-  target_compile_definitions(${BENCH_TARGET} PRIVATE SABLEWING_GAME_BINARY="$<TARGET_FILE:sablewing>")
-  add_dependencies(${BENCH_TARGET} sablewing)
-else()
-  target_compile_definitions(${BENCH_TARGET} PRIVATE SABLEWING_GAME_BINARY="")
-endif()
+target_compile_definitions(${BENCH_TARGET} PRIVATE SABLEWING_GAME_BINARY="$<TARGET_FILE:sablewing>")
+add_dependencies(${BENCH_TARGET} sablewing)

@@ -1,4 +1,2 @@
 # The text benchmark loads the bundled fonts.
-if(TARGET fonts)
-  add_dependencies(${BENCH_TARGET} fonts)
-endif()
+add_dependencies(${BENCH_TARGET} fonts)
