@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/press.hpp"
+
 namespace dormant {
 
 namespace {
@@ -335,69 +337,64 @@ bool Util::newButtonHandler(LinkButton& button, const eng::TouchEvent& event) {
         rollover->setVisible(false);
     };
 
-    switch (event.phase) {
-        case eng::TouchPhase::Began: {
-            if (list) {
-                list->startPos_ = event.y;
-                list->prevPos_ = event.y;
-                list->delta_ = 0;
-                list->velocity_ = 0;
-                if (list->tween_) rt.cancelTween(*list->tween_);
-                list->stopMotion();
-                list->prevTime_ = 0;
-                list->prevY_ = 0;
-            }
-            if (hasRollover) {
-                startTime_ = event.time;
-                startHighlight();
-            }
-            if (button._onPress) {
-                const LinkAction press = button._onPress;
-                result = press(event);
-            }
-            rt.touch().setFocus(button.handle(), event.id);
-            button.isFocus_ = true;
-            break;
+    // A link button does not dim and has no sound. It acts on a cancel as on an end, and it keeps the
+    // focus until its own release has run: a touch that is not its press leaves the focus alone.
+    shell::PressSteps steps;
+    steps.control = button.handle();
+    steps.inside = [](const eng::DisplayObject& control, double x, double y) {
+        const eng::Bounds b = control.contentBounds();
+        return !b.empty && x >= b.xMin && x <= b.xMax && y >= b.yMin && y <= b.yMax;
+    };
+    steps.cancel = shell::PressSteps::Cancel::release;
+    steps.focus = shell::PressSteps::Focus::afterOwnRelease;
+    steps.start = [&] {
+        if (list) {
+            list->startPos_ = event.y;
+            list->prevPos_ = event.y;
+            list->delta_ = 0;
+            list->velocity_ = 0;
+            if (list->tween_) rt.cancelTween(*list->tween_);
+            list->stopMotion();
+            list->prevTime_ = 0;
+            list->prevY_ = 0;
         }
-        case eng::TouchPhase::Moved: {
-            if (!button.isFocus_) break;
-            if (list) {
-                const double lowerLimit = contentHeight_ - list->height() - list->bottom_;
-                list->delta_ = event.y - list->prevPos_;
-                list->prevPos_ = event.y;
-                const bool beyond = list->y() > list->top_ || list->y() < lowerLimit;
-                list->setY(list->y() + (beyond ? list->delta_ / 2 : list->delta_));
-                const double timePassed = event.time - list->prevTime_;
-                list->prevTime_ = event.time;
-                // Two moves at the same time carry no speed: the last one stands.
-                if (list->prevY_ && timePassed != 0)
-                    list->velocity_ = (list->y() - *list->prevY_) / timePassed;
-                list->prevY_ = list->y();
-            }
-            if (hasRollover) showDefault();
-            break;
+        if (hasRollover) {
+            startTime_ = event.time;
+            startHighlight();
         }
-        case eng::TouchPhase::Ended:
-        case eng::TouchPhase::Cancelled: {
-            if (!button.isFocus_) break;
-            const double distance = event.y - (list ? list->startPos_ : event.yStart);
-            if (list) {
-                list->lastTime_ = event.time;
-                list->startMotion();
-            }
-            const eng::Bounds b = button.contentBounds();
-            const bool inside =
-                !b.empty && event.x >= b.xMin && event.x <= b.xMax && event.y >= b.yMin && event.y <= b.yMax;
-            if (hasRollover) showDefault();
-            if (inside && distance > -kTapTravel && distance < kTapTravel && button._onRelease) {
-                const LinkAction release = button._onRelease;
-                result = release(event);
-            }
-            rt.touch().clearFocus();
-            button.isFocus_ = false;
-            break;
+        if (button._onPress) {
+            const LinkAction press = button._onPress;
+            result = press(event);
         }
-    }
+    };
+    steps.move = [&] {
+        if (list) {
+            const double lowerLimit = contentHeight_ - list->height() - list->bottom_;
+            list->delta_ = event.y - list->prevPos_;
+            list->prevPos_ = event.y;
+            const bool beyond = list->y() > list->top_ || list->y() < lowerLimit;
+            list->setY(list->y() + (beyond ? list->delta_ / 2 : list->delta_));
+            const double timePassed = event.time - list->prevTime_;
+            list->prevTime_ = event.time;
+            // Two moves at the same time carry no speed: the last one stands.
+            if (list->prevY_ && timePassed != 0) list->velocity_ = (list->y() - *list->prevY_) / timePassed;
+            list->prevY_ = list->y();
+        }
+        if (hasRollover) showDefault();
+    };
+    steps.release = [&](bool inside, bool) {
+        const double distance = event.y - (list ? list->startPos_ : event.yStart);
+        if (list) {
+            list->lastTime_ = event.time;
+            list->startMotion();
+        }
+        if (hasRollover) showDefault();
+        if (inside && distance > -kTapTravel && distance < kTapTravel && button._onRelease) {
+            const LinkAction release = button._onRelease;
+            result = release(event);
+        }
+    };
+    shell::trackPress(rt.touch(), event, button.isFocus_, steps);
     return result;
 }
 

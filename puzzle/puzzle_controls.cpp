@@ -8,12 +8,12 @@
 // nothing, even for a press that begins during its fade.
 #include "puzzle/puzzle_scene.hpp"
 #include "shell/hit_box.hpp"
+#include "shell/press.hpp"
 
 namespace puzzle {
 
 namespace {
 
-constexpr double kPressedAlpha = 0.5;
 constexpr double kRestAlpha = 1.0;
 constexpr double kBackButtonLeaveMs = 200;
 
@@ -21,32 +21,15 @@ constexpr double kBackButtonLeaveMs = 200;
 
 PuzzleScene::ButtonPress PuzzleScene::pressBoardButton(const eng::Handle<eng::Image>& button, bool& active,
                                                        const eng::TouchEvent& event, bool focusOnTouch) {
-    eng::TouchInput& touch = app_.runtime().touch();
     ButtonPress press;
-    press.claimed = event.phase == eng::TouchPhase::Began || active;
-    const bool inside = shell::pointInObject(button, event.x, event.y);
-    if (event.phase == eng::TouchPhase::Began) {
-        button->setAlpha(kPressedAlpha);
-        active = true;
-        if (focusOnTouch) {
-            touch.setFocus(button, event.id);
-        } else {
-            touch.setFocus(button);
-        }
-        app_.audio().play(state_.setup.buttonSound);
-    } else if (event.phase == eng::TouchPhase::Moved && active) {
-        button->setAlpha(inside ? kPressedAlpha : kRestAlpha);
-    } else {
-        touch.clearFocus();
-        if (event.phase == eng::TouchPhase::Cancelled && active) {
-            active = false;
-            button->setAlpha(kRestAlpha);
-        }
-    }
-    if (event.phase == eng::TouchPhase::Ended && active) {
-        active = false;
-        press.act = inside;
-    }
+    shell::PressSteps steps;
+    steps.control = button;
+    steps.inside = shell::pointInObject;
+    steps.focusOnTouch = focusOnTouch;
+    steps.dim = [&button](double alpha) { button->setAlpha(alpha); };
+    steps.sound = [this] { app_.audio().play(state_.setup.buttonSound); };
+    steps.release = [&press](bool inside, bool) { press.act = inside; };
+    press.claimed = shell::trackPress(app_.runtime().touch(), event, active, steps);
     return press;
 }
 

@@ -5,6 +5,7 @@
 
 #include "shell/hit_box.hpp"
 #include "shell/i18n/translation_keys.hpp"
+#include "shell/press.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/store/store_links.hpp"
 
@@ -204,30 +205,18 @@ void CreditsScene::registerListeners() {
 void CreditsScene::addPressHandler(Press& press, const char* key, bool claims, Keep keep,
                                    std::function<void()> action) {
     auto handler = [this, &press, claims, keep, action = std::move(action)](const eng::TouchEvent& e) {
-        eng::TouchInput& touch = app_.runtime().touch();
         const eng::Handle<eng::DisplayObject>& c = press.control;
-        if (e.phase == eng::TouchPhase::Began) {
-            c->setAlpha(kPressedAlpha);
-            press.active = true;
-            touch.setFocus(c, e.id);
-            app_.audio().play(buttonSound_);
-        } else if (e.phase == eng::TouchPhase::Moved && press.active) {
-            c->setAlpha(shell::pointInObject(c, e.x, e.y) ? kPressedAlpha : 1.0);
-        } else {
-            touch.clearFocus();
-        }
-        if (e.phase == eng::TouchPhase::Cancelled && press.active) {
-            // A cancelled press is over: the control is itself again and no later touch can fire it.
-            press.active = false;
-            c->setAlpha(1.0);
-        }
-        if (e.phase == eng::TouchPhase::Ended && press.active) {
-            press.active = false;
-            if (shell::pointInObject(c, e.x, e.y)) {
-                if (keep == Keep::restore) c->setAlpha(1.0);
-                action();
-            }
-        }
+        shell::PressSteps steps;
+        steps.control = c;
+        steps.inside = shell::pointInObject;
+        steps.dim = [&c](double alpha) { c->setAlpha(alpha); };
+        steps.sound = [this] { app_.audio().play(buttonSound_); };
+        steps.release = [&](bool inside, bool) {
+            if (!inside) return;
+            if (keep == Keep::restore) c->setAlpha(1.0);
+            action();
+        };
+        shell::trackPress(app_.runtime().touch(), e, press.active, steps);
         return claims;
     };
     app_.runtime().addTouchListener(press.control, std::move(handler), key);

@@ -47,7 +47,6 @@ inline constexpr std::array<std::array<double, 2>, 6> kIconPlaces = {
 inline constexpr std::array<const char*, 6> kIconFiles = {"ad1pic2.png", "ad3pic2.png", "ad5pic2.png",
                                                           "ad6pic2.png", "ad7pic2.png", "ad8pic2.png"};
 inline constexpr double kBackX = 38, kBackY = 40, kBackLowY = 154;  // low: Nook and the generic store
-inline constexpr double kPressedAlpha = 0.5;
 inline constexpr double kIconFadeMs = 600;
 inline constexpr double kLeaveDelayMs = 200;
 }  // namespace credits

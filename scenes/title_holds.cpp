@@ -4,6 +4,7 @@
 // 100. Sliding off the box disarms the hold, and so does any end of the pressing touch, so a gate never
 // acts with no finger down.
 #include "scenes/title_scene.hpp"
+#include "shell/hit_box.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
 #include "shell/store/store_links.hpp"
@@ -15,10 +16,10 @@ using namespace title;
 // --- Parents' gate ---
 
 bool TitleScene::onParentsTouch(const eng::TouchEvent& e) {
-    PressSteps steps;
+    shell::PressSteps steps;
     steps.control = chooser_.parentsButton;
-    steps.boxTested = true;
-    steps.setAlpha = [this](double a) {
+    steps.inside = shell::pointInObject;
+    steps.dim = [this](double a) {
         chooser_.parentsButton->setAlpha(a);
         chooser_.parentsLabel->setAlpha(a);
     };
@@ -58,10 +59,10 @@ void TitleScene::openParentsScreen() {
 bool TitleScene::bannerHoldTouch(const eng::TouchEvent& e, const eng::Handle<eng::Image>& control,
                                  const eng::Handle<eng::Text>& hint, const char* counter,
                                  void (TitleScene::*onFrame)(), void (TitleScene::*cancel)(), bool& active) {
-    PressSteps steps;
+    shell::PressSteps steps;
     steps.control = control;
-    steps.boxTested = true;
-    steps.setAlpha = [control](double a) { control->setAlpha(a); };
+    steps.inside = shell::pointInObject;
+    steps.dim = [control](double a) { control->setAlpha(a); };
     steps.start = [this, hint, counter, onFrame] {
         fade(hint, 1, kHintFadeMs);
         scope().addFrameListener(counter, [this, onFrame](const eng::FrameEvent&) { (this->*onFrame)(); });

@@ -39,9 +39,9 @@ void TitleScene::showPanel(bool open) {
 }
 
 bool TitleScene::openSettingsPanel(const eng::TouchEvent& e) {
-    PressSteps steps;
+    shell::PressSteps steps;
     steps.control = chooser_.settingsButton;
-    steps.setAlpha = [this](double a) { chooser_.settingsButton->setAlpha(a); };
+    steps.dim = [this](double a) { chooser_.settingsButton->setAlpha(a); };
     steps.release = [this](bool, bool) {
         if (!panel_.open) {
             showPanel(true);
@@ -54,9 +54,9 @@ bool TitleScene::openSettingsPanel(const eng::TouchEvent& e) {
 
 bool TitleScene::closeSettingsPanel(const eng::TouchEvent& e) {
     if (!panel_.open) return false;
-    PressSteps steps;
+    shell::PressSteps steps;
     steps.control = panel_.settingsBackArrow;
-    steps.setAlpha = [this](double a) { panel_.settingsBackArrow->setAlpha(a); };
+    steps.dim = [this](double a) { panel_.settingsBackArrow->setAlpha(a); };
     steps.release = [this](bool, bool) {
         settingsBox_->save();
         showPanel(false);
@@ -69,7 +69,7 @@ bool TitleScene::closeSettingsPanel(const eng::TouchEvent& e) {
 bool TitleScene::panelTouch(const eng::TouchEvent& e, const eng::Handle<eng::Image>& panel, bool& active,
                             const std::function<void()>& action) {
     if (!panel_.open) return false;
-    PressSteps steps;
+    shell::PressSteps steps;
     steps.control = panel;
     steps.release = [panel, &action](bool, bool) {
         action();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/text/font_library.hpp"
-#include "shell/hit_box.hpp"
 #include "shell/i18n/translation_keys.hpp"
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
@@ -330,34 +329,15 @@ void TitleScene::setAtOnce(const eng::Handle<eng::DisplayObject>& obj, double al
     obj->setAlpha(alpha);
 }
 
-// The press sequence of every control but the thumbnails.
-bool TitleScene::pressSequence(const eng::TouchEvent& e, bool& active, const PressSteps& steps) {
-    eng::TouchInput& touch = app_.runtime().touch();
-    const auto inside = [&] { return !steps.boxTested || shell::pointInObject(steps.control, e.x, e.y); };
-    if (e.phase == eng::TouchPhase::Began) {
-        active = true;
-        touch.setFocus(steps.control);
-        if (steps.setAlpha) steps.setAlpha(0.5);
-        if (steps.sound) app_.audio().play(buttonSound_);
-        if (steps.start) steps.start();
-        return false;
-    }
-    if (e.phase == eng::TouchPhase::Moved && active) {
-        if (inside()) {
-            if (steps.setAlpha) steps.setAlpha(0.5);
-        } else if (steps.slideOff) {
-            steps.slideOff();
-        }
-        return false;
-    }
-    touch.clearFocus();
-    const bool ended = e.phase == eng::TouchPhase::Ended;
-    const bool cancelled = e.phase == eng::TouchPhase::Cancelled;
-    if (ended || (cancelled && active)) {
-        const bool wasPressed = active;
-        active = false;
-        if (steps.release) steps.release(inside(), wasPressed);
-    }
+// The press sequence of every control but the thumbnails. The title's controls all sound and take
+// every touch while pressed; they act on a cancel of their press as on its end, and on an end they did
+// not see begin.
+bool TitleScene::pressSequence(const eng::TouchEvent& e, bool& active, shell::PressSteps steps) {
+    steps.focusOnTouch = false;
+    steps.sound = [this] { app_.audio().play(buttonSound_); };
+    steps.cancel = shell::PressSteps::Cancel::release;
+    steps.releasesUnseenEnds = true;
+    shell::trackPress(app_.runtime().touch(), e, active, steps);
     return false;
 }
 

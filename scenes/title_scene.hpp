@@ -18,6 +18,7 @@
 #include "engine/text/text_object.hpp"
 #include "scenes/title_layout.hpp"
 #include "shell/game_scene.hpp"
+#include "shell/press.hpp"
 
 namespace scenes {
 
@@ -91,17 +92,6 @@ class TitleScene : public shell::GameScene {
     virtual void openParentsScreen();
 
   private:
-    // What a control of the title does in the press sequence, beyond the steps every control shares.
-    struct PressSteps {
-        eng::Handle<eng::DisplayObject> control;
-        bool boxTested = false;                // pointInObject; otherwise alwaysInObject
-        std::function<void(double)> setAlpha;  // the dimming; absent: the control does not dim
-        bool sound = true;
-        std::function<void()> start;
-        std::function<void()> slideOff;  // a move outside the box
-        std::function<void(bool inside, bool wasPressed)> release;
-    };
-
     // The settings that the build reads, and the copies the panel changes.
     struct Read {
         double puzzlePlace = title::kStripUpperBound;
@@ -163,7 +153,7 @@ class TitleScene : public shell::GameScene {
                                 const char* name);
 
     // --- Shared by every control ---
-    bool pressSequence(const eng::TouchEvent& e, bool& active, const PressSteps& steps);
+    bool pressSequence(const eng::TouchEvent& e, bool& active, shell::PressSteps steps);
     // A linear fade of the opacity. It replaces a fade of the object toward another opacity, so the later
     // of two actions decides where the opacity ends; a fade toward the same opacity runs on.
     void fade(const eng::Handle<eng::DisplayObject>& obj, double alpha, double ms);

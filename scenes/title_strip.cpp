@@ -2,6 +2,7 @@
 // to one) or of the background (a quarter faster), between two bounds that a step never crosses; a tap
 // on a thumbnail opens its puzzle.
 #include "scenes/title_scene.hpp"
+#include "shell/press.hpp"
 #include "shell/scene_names.hpp"
 
 namespace scenes {
@@ -19,7 +20,7 @@ bool TitleScene::onThumbnailTouch(int i, const eng::TouchEvent& e) {
     bool& active = strip_.active[static_cast<std::size_t>(i - 1)];
     eng::TouchInput& touch = app_.runtime().touch();
     if (e.phase == eng::TouchPhase::Began) {
-        thumb->setAlpha(0.5);
+        thumb->setAlpha(shell::kPressedAlpha);
         active = true;
         touch.setFocus(thumb);
         strip_.dragDelta = 0;
@@ -29,7 +30,7 @@ bool TitleScene::onThumbnailTouch(int i, const eng::TouchEvent& e) {
         return false;
     }
     if (e.phase == eng::TouchPhase::Moved && active) {
-        thumb->setAlpha(0.5);
+        thumb->setAlpha(shell::kPressedAlpha);
         strip_.dragDelta = e.x - strip_.lastTouchX;
         strip_.lastTouchX = e.x;
         scrollStrip(strip_.dragDelta);
