@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/backend/sdl/sdl_backend.hpp"
+#include "engine/core/display/image_file.hpp"
 #include "engine/core/display/renderer_png.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/device/device_info.hpp"

@@ -1,6 +1,7 @@
 // Images, sheets, sprites and masks as the headless backend draws them and as touches find them.
 #include <filesystem>
 
+#include "engine/core/display/image_file.hpp"
 #include "tests/engine_core/core_fixture.hpp"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "engine/core/display/display_object.hpp"
 #include "engine/core/display/image.hpp"
+#include "engine/core/display/image_file.hpp"
 #include "engine/core/display/metrics.hpp"
 #include "engine/core/display/sprite.hpp"
 #include "engine/core/display/texture_cache.hpp"

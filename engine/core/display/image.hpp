@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/display/display_object.hpp"
+#include "engine/core/display/image_file.hpp"
 #include "engine/core/display/texture_cache.hpp"
 
 namespace eng {
