@@ -8,10 +8,9 @@
 //
 // The pictures are painted into a temporary folder at start. Drawing is timed up to a one-pixel read
 // back, so the accelerated figure includes the GPU (or Mesa's) work, not just queuing it.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -57,15 +56,16 @@ constexpr double kTab = 40;  // frames reach this far past their cell for the ta
 
 const std::string& assetFolder() {
     static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("sablewing-bench-" + std::to_string(SDL_GetTicks64()) +
-                                                           "-" + std::to_string(std::rand()));
+        auto d = std::filesystem::temp_directory_path() /
+                 ("sablewing-bench-" + std::to_string(SDL_GetTicks64()) + "-" + std::to_string(std::rand()));
         std::filesystem::create_directories(d);
         const std::string s = d.string() + "/";
         paint(s + "backdrop@2x.png", 1386, 720, [](int x, int y) {
             return Rgba8{static_cast<Uint8>(x / 6), static_cast<Uint8>(y / 3), 180, 255};
         });
         paint(s + "picture@4x.png", static_cast<int>(kSheetW), static_cast<int>(kSheetH), [](int x, int y) {
-            return Rgba8{static_cast<Uint8>((x * 7) ^ y), static_cast<Uint8>(x + y), static_cast<Uint8>(y * 3), 255};
+            return Rgba8{static_cast<Uint8>((x * 7) ^ y), static_cast<Uint8>(x + y),
+                         static_cast<Uint8>(y * 3), 255};
         });
         // One mask per piece: a rounded cell with bumps, grey equal to alpha.
         const int mw = static_cast<int>(kCellW + 2 * kTab), mh = static_cast<int>(kCellH + 2 * kTab);
@@ -96,7 +96,8 @@ const std::string& assetFolder() {
 // A turn every 20 s, started again when it ends, so every measured frame steps it.
 void spin(Runtime& rt, const Handle<DisplayObject>& obj) {
     obj->setRotation(0);
-    rt.to(obj, {.rotation = 360.0}, 20000, Easing::Linear, [&rt](const Handle<DisplayObject>& o) { spin(rt, o); });
+    rt.to(obj, {.rotation = 360.0}, 20000, Easing::Linear,
+          [&rt](const Handle<DisplayObject>& o) { spin(rt, o); });
 }
 
 // Builds the scene into a runtime.
@@ -111,7 +112,8 @@ void buildScene(Runtime& rt) {
     rec.sheetContentHeight = kSheetH;
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kCols; ++c)
-            rec.frames.push_back({c * kCellW - kTab, r * kCellH - kTab, kCellW + 2 * kTab, kCellH + 2 * kTab});
+            rec.frames.push_back(
+                {c * kCellW - kTab, r * kCellH - kTab, kCellW + 2 * kTab, kCellH + 2 * kTab});
     auto sheet = d.newImageSheet("picture@4x.png", rec);
     auto board = d.newGroup();
     board->setPosition(47.5, 0);

@@ -1,10 +1,9 @@
 // 500 living particles on the headless runtime at the default window size (960×640, 2 pixels a unit):
 // one frame's particle update alone, and the update plus drawing the stage with SDL's software renderer.
 // The update is to stay within 1 ms.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>

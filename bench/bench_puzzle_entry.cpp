@@ -30,10 +30,10 @@
 #include "engine/core/backend/headless/headless_backend.hpp"
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 #include "engine/core/runtime.hpp"
+#include "game/scenes.hpp"
 #include "puzzle/puzzle_scene.hpp"
 #include "shell/app.hpp"
 #include "shell/scene_names.hpp"
-#include "game/scenes.hpp"
 #include "shell/settings.hpp"
 #include "shell/startup.hpp"
 

@@ -102,7 +102,8 @@ void BM_FirstScreenOpeningTheFonts(benchmark::State& state) {
         eng::TextSystem text(runtime.display());
         text.setLanguage("ja");
         auto group = runtime.display().newGroup();
-        for (const ScreenText& t : screen) benchmark::DoNotOptimize(text.newText(group, t.text, t.font, t.size)->width());
+        for (const ScreenText& t : screen)
+            benchmark::DoNotOptimize(text.newText(group, t.text, t.font, t.size)->width());
         state.PauseTiming();
         group->removeSelf();
         state.ResumeTiming();

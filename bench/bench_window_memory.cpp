@@ -114,7 +114,8 @@ bool run(const std::string& binary, const References& refs, const Options& o, in
         std::fprintf(stderr, ")\n");
         return false;
     };
-    if (!watch.waitFor([&] { return screen.findWindow(); }, 15s)) return failed("the game's window never showed");
+    if (!watch.waitFor([&] { return screen.findWindow(); }, 15s))
+        return failed("the game's window never showed");
     if (!watch.waitForScene("title", 15s)) return failed("no title");
     std::this_thread::sleep_until(start + kTitleReadAt);
     const std::optional<Reading> first = read(game.pid());
@@ -145,7 +146,8 @@ bool run(const std::string& binary, const References& refs, const Options& o, in
         screen.key("Escape");
         if (!watch.waitForScene("title", 10s)) {
             screen.key("Escape");
-            if (!watch.waitForScene("title", 10s)) return failed("visit " + std::to_string(v) + ": no title again");
+            if (!watch.waitForScene("title", 10s))
+                return failed("visit " + std::to_string(v) + ": no title again");
         }
         std::this_thread::sleep_for(kSettleAfterReturn);
         const std::optional<Reading> r = read(game.pid());
@@ -200,10 +202,11 @@ int main(int argc, char** argv) {
         } else if (a.rfind("--game=", 0) == 0 && a.size() > 7) {
             o.game = a.substr(7);
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--visits=N] [--size=WxH]... [--software] [--breakdown] [--env=NAME=value]... "
-                         "[--game=PATH]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--visits=N] [--size=WxH]... [--software] [--breakdown] [--env=NAME=value]... "
+                "[--game=PATH]\n",
+                argv[0]);
             return 2;
         }
     }

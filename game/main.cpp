@@ -93,7 +93,8 @@ int main(int, char**) {
     {
         shell::AppOptions appOptions;
         // Without any folder the game still runs; nothing it stores then outlives the run.
-        appOptions.documentsFolder = eng::chooseDocumentsFolder(kFolderNames).value_or(std::filesystem::path());
+        appOptions.documentsFolder =
+            eng::chooseDocumentsFolder(kFolderNames).value_or(std::filesystem::path());
         appOptions.device = eng::desktopDeviceInfo();
         if (const char* seed = std::getenv(kSeedVariable); seed && *seed)
             appOptions.seed = static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10));

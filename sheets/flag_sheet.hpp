@@ -15,8 +15,14 @@ inline constexpr int flagSheetWidth = 320;
 inline constexpr int flagSheetHeight = 120;
 
 inline constexpr std::array<SheetFrame, 8> flagFrames = {{
-    {0, 0, 80, 60},  {80, 0, 80, 60},  {160, 0, 80, 60},  {240, 0, 80, 60},
-    {0, 60, 80, 60}, {80, 60, 80, 60}, {160, 60, 80, 60}, {240, 60, 80, 60},
+    {0, 0, 80, 60},
+    {80, 0, 80, 60},
+    {160, 0, 80, 60},
+    {240, 0, 80, 60},
+    {0, 60, 80, 60},
+    {80, 60, 80, 60},
+    {160, 60, 80, 60},
+    {240, 60, 80, 60},
 }};
 
 struct FlagSheetDescriptor {

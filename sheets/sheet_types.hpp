@@ -40,9 +40,8 @@ struct SheetRecord {
 
 // Every value of a frame multiplied by a whole factor (the 2x and 4x piece sheets are derived this way).
 constexpr SheetFrame scaled(const SheetFrame& f, int k) {
-    return SheetFrame{f.x * k,       f.y * k,       f.width * k,       f.height * k,
-                      f.sourceX * k, f.sourceY * k, f.sourceWidth * k, f.sourceHeight * k,
-                      f.trimmed};
+    return SheetFrame{f.x * k,       f.y * k,           f.width * k,        f.height * k, f.sourceX * k,
+                      f.sourceY * k, f.sourceWidth * k, f.sourceHeight * k, f.trimmed};
 }
 
 template <std::size_t N>

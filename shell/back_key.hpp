@@ -3,8 +3,8 @@
 // other screen it raises `switchscene` for 350 ms, which the current scene's per-frame poll notices and
 // leaves for the title by itself.
 #include "engine/alert/alerts.hpp"
-#include "engine/core/owner.hpp"
 #include "engine/core/input/keys.hpp"
+#include "engine/core/owner.hpp"
 #include "shell/app.hpp"
 #include "shell/scene_names.hpp"
 

@@ -5,7 +5,8 @@
 // effectView with the touch blocker, fxView topmost). A change loads the incoming scene's module, builds
 // the scene afresh with the module's constructor, gathers loose stage objects into the scene they belong
 // to (by the owner tag it gives each of them, the scene's name), plays the effect while every touch is
-// swallowed, then destroys the outgoing scene's group and unloads its module. A change asked for while one runs is dropped.
+// swallowed, then destroys the outgoing scene's group and unloads its module. A change asked for while one
+// runs is dropped.
 //
 // Failures are reported with an alert captioned "Scenewright Class - ERROR"; closing it ends the
 // program with a non-zero status. A failed load or build abandons that change: the current scene stays

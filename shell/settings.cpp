@@ -5,7 +5,9 @@
 namespace shell::settings {
 
 namespace {
-bool boolOr(const eng::Box& box, const char* key, bool fallback) { return box.getBool(key).value_or(fallback); }
+bool boolOr(const eng::Box& box, const char* key, bool fallback) {
+    return box.getBool(key).value_or(fallback);
+}
 }  // namespace
 
 int numberOfPieces(const eng::Box& box) {
@@ -22,9 +24,15 @@ double margin(const eng::Box& box) {
     return (m && std::isfinite(*m) && *m > 0) ? *m : kDefaultMargin;
 }
 
-bool backHelp(const eng::Box& box) { return boolOr(box, kBackHelp, true); }
-bool outline(const eng::Box& box) { return boolOr(box, kOutline, true); }
-bool adsActive(const eng::Box& box) { return boolOr(box, kAdsActive, true); }
+bool backHelp(const eng::Box& box) {
+    return boolOr(box, kBackHelp, true);
+}
+bool outline(const eng::Box& box) {
+    return boolOr(box, kOutline, true);
+}
+bool adsActive(const eng::Box& box) {
+    return boolOr(box, kAdsActive, true);
+}
 
 double puzzlePlace(const eng::Box& box) {
     const auto p = box.getNumber(kPuzzlePlace);
@@ -33,7 +41,8 @@ double puzzlePlace(const eng::Box& box) {
 
 int pickedAd(const eng::Box& box) {
     const auto p = box.getNumber(kPickedAd);
-    if (p && std::isfinite(*p) && *p >= 0 && *p <= kPickedAdLimit && std::floor(*p) == *p) return static_cast<int>(*p);
+    if (p && std::isfinite(*p) && *p >= 0 && *p <= kPickedAdLimit && std::floor(*p) == *p)
+        return static_cast<int>(*p);
     return 0;
 }
 
@@ -78,7 +87,8 @@ void writeStartupDefaults(eng::Box& box) {
     // The launch counter stops at 5: a stored count of 5 or more is left as it is; a value that is no
     // count at all starts again from 0.
     const auto stored = box.getNumber(kPickedAd);
-    if (!(stored && std::isfinite(*stored) && *stored >= kPickedAdLimit)) box.set(kPickedAd, pickedAd(box) + 1);
+    if (!(stored && std::isfinite(*stored) && *stored >= kPickedAdLimit))
+        box.set(kPickedAd, pickedAd(box) + 1);
     box.setIfAbsent(kNumberOfPieces, kDefaultNumberOfPieces);
     box.setIfAbsent(kBackHelp, true);
     box.setIfAbsent(kOutline, true);

@@ -14,7 +14,8 @@ namespace shell::textutil {
 // The line step is spacing + size / 2. One line sits at y = 0; an even count at (i − 1 − n/2)·step; an
 // odd count of three or more at (i − (n + 1)/2)·step − size/4. The new group lies on top of the stage;
 // the caller positions it as a whole.
-eng::Handle<eng::Group> newCenteredMultilineText(eng::TextSystem& texts, const std::vector<std::string>& lines,
+eng::Handle<eng::Group> newCenteredMultilineText(eng::TextSystem& texts,
+                                                 const std::vector<std::string>& lines,
                                                  const std::string& font, double size,
                                                  std::optional<double> spacing = std::nullopt,
                                                  std::optional<bool> embossed = std::nullopt);
@@ -23,6 +24,7 @@ eng::Handle<eng::Group> newCenteredMultilineText(eng::TextSystem& texts, const s
 double lineY(int i, int n, double size, double spacing);
 
 // Calls fn once for every child, from the lowest to the topmost.
-void loopGroup(const eng::Handle<eng::Group>& group, const std::function<void(eng::Handle<eng::DisplayObject>)>& fn);
+void loopGroup(const eng::Handle<eng::Group>& group,
+               const std::function<void(eng::Handle<eng::DisplayObject>)>& fn);
 
 }  // namespace shell::textutil

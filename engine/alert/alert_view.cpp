@@ -1,10 +1,10 @@
 #include "engine/alert/alert_view.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <SDL.h>
 
 namespace eng {
 
@@ -15,14 +15,16 @@ constexpr double pi = 3.14159265358979323846;
 
 void drawLine(RenderContext& ctx, const AlertLine& line, const Color& colour) {
     if (!line.texture || line.texture->sdl() == nullptr) return;
-    const FRect src{0, 0, static_cast<double>(line.texture->pixelWidth()), static_cast<double>(line.texture->pixelHeight())};
+    const FRect src{0, 0, static_cast<double>(line.texture->pixelWidth()),
+                    static_cast<double>(line.texture->pixelHeight())};
     const FRect dst{line.cx - line.width / 2, line.cy - line.height / 2, line.width, line.height};
     drawTextureQuad(ctx.renderer, line.texture->sdl(), src, dst, ctx.screen, colour);
 }
 
 }  // namespace
 
-void fillRoundedRect(SDL_Renderer* renderer, const FRect& r, double radius, const Affine& toPixels, const Color& c) {
+void fillRoundedRect(SDL_Renderer* renderer, const FRect& r, double radius, const Affine& toPixels,
+                     const Color& c) {
     if (renderer == nullptr || r.w <= 0 || r.h <= 0) return;
     radius = std::clamp(radius, 0.0, std::min(r.w, r.h) / 2);
     const SDL_Color col{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
@@ -32,7 +34,8 @@ void fillRoundedRect(SDL_Renderer* renderer, const FRect& r, double radius, cons
         double px = 0;
         double py = 0;
         toPixels.apply(x, y, px, py);
-        v.push_back(SDL_Vertex{SDL_FPoint{static_cast<float>(px), static_cast<float>(py)}, col, SDL_FPoint{0, 0}});
+        v.push_back(
+            SDL_Vertex{SDL_FPoint{static_cast<float>(px), static_cast<float>(py)}, col, SDL_FPoint{0, 0}});
     };
     add(r.x + r.w / 2, r.y + r.h / 2);
     const double cxs[4] = {r.x + r.w - radius, r.x + r.w - radius, r.x + radius, r.x + radius};
@@ -52,10 +55,12 @@ void fillRoundedRect(SDL_Renderer* renderer, const FRect& r, double radius, cons
         idx.push_back(i == n ? 1 : i + 1);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+    SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
 }
 
-std::vector<AlertLine> AlertView::makeLines(TextSystem& text, const std::vector<std::string>& lines, double size) {
+std::vector<AlertLine> AlertView::makeLines(TextSystem& text, const std::vector<std::string>& lines,
+                                            double size) {
     std::vector<AlertLine> out;
     for (const std::string& l : lines) {
         RenderedText r = text.shaper().render(l, systemFont, size, text.pixelsPerUnit());
@@ -81,21 +86,27 @@ void AlertView::layOut(TextSystem& text, const std::string& title, const std::st
     style_ = style;
     const DisplayMetrics& m = text.display().metrics();
     backdrop_ = FRect{m.originX, m.originY, m.visibleWidth(), m.visibleHeight()};
-    const double panelW = std::max(120.0, std::min(style.maxPanelWidth, m.visibleWidth() - 2 * style.screenMargin));
+    const double panelW =
+        std::max(120.0, std::min(style.maxPanelWidth, m.visibleWidth() - 2 * style.screenMargin));
     const double inner = panelW - 2 * style.padding;
     const double ppu = text.pixelsPerUnit();
     TextShaper& shaper = text.shaper();
 
-    if (!title.empty()) title_ = makeLines(text, shaper.wrap(title, systemFont, style.titleSize, inner, ppu), style.titleSize);
+    if (!title.empty())
+        title_ =
+            makeLines(text, shaper.wrap(title, systemFont, style.titleSize, inner, ppu), style.titleSize);
     if (!message.empty())
-        message_ = makeLines(text, shaper.wrap(message, systemFont, style.messageSize, inner, ppu), style.messageSize);
+        message_ = makeLines(text, shaper.wrap(message, systemFont, style.messageSize, inner, ppu),
+                             style.messageSize);
     std::vector<AlertLine> labels = makeLines(text, buttons, style.buttonSize);
 
     // Side by side when every label fits its share of the row; else one under the other.
-    const double share = (inner - style.gap * static_cast<double>(std::max<std::size_t>(labels.size(), 1) - 1)) /
-                         static_cast<double>(std::max<std::size_t>(labels.size(), 1));
-    stacked_ = labels.size() > 2 ||
-               std::any_of(labels.begin(), labels.end(), [&](const AlertLine& l) { return l.width + 2 * style.gap > share; });
+    const double share =
+        (inner - style.gap * static_cast<double>(std::max<std::size_t>(labels.size(), 1) - 1)) /
+        static_cast<double>(std::max<std::size_t>(labels.size(), 1));
+    stacked_ = labels.size() > 2 || std::any_of(labels.begin(), labels.end(), [&](const AlertLine& l) {
+                   return l.width + 2 * style.gap > share;
+               });
 
     double h = style.padding;
     for (const AlertLine& l : title_) h += l.height;
@@ -104,7 +115,8 @@ void AlertView::layOut(TextSystem& text, const std::string& title, const std::st
     h += style.padding;
     const double buttonsTop = h;
     const std::size_t rows = stacked_ ? labels.size() : (labels.empty() ? 0 : 1);
-    h += static_cast<double>(rows) * style.buttonHeight + static_cast<double>(rows > 0 ? rows - 1 : 0) * style.gap;
+    h += static_cast<double>(rows) * style.buttonHeight +
+         static_cast<double>(rows > 0 ? rows - 1 : 0) * style.gap;
     h += style.padding;
 
     panel_ = FRect{m.contentWidth / 2 - panelW / 2, m.contentHeight / 2 - h / 2, panelW, h};
@@ -125,7 +137,8 @@ void AlertView::layOut(TextSystem& text, const std::string& title, const std::st
     for (std::size_t i = 0; i < labels.size(); ++i) {
         AlertButtonBox b;
         if (stacked_) {
-            b.box = FRect{panel_.x + style.padding, top + static_cast<double>(i) * (style.buttonHeight + style.gap), inner,
+            b.box = FRect{panel_.x + style.padding,
+                          top + static_cast<double>(i) * (style.buttonHeight + style.gap), inner,
                           style.buttonHeight};
         } else {
             b.box = FRect{panel_.x + style.padding + static_cast<double>(i) * (share + style.gap), top, share,

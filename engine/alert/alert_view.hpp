@@ -44,7 +44,7 @@ struct AlertButtonBox {
 };
 
 class AlertView {
-public:
+  public:
     AlertView() = default;
 
     // Lays the alert out for the display's visible area, making the text pictures.
@@ -63,7 +63,7 @@ public:
     // pressed: the 1-based button drawn pressed, or 0.
     void draw(RenderContext& ctx, int pressed) const;
 
-private:
+  private:
     std::vector<AlertLine> makeLines(TextSystem& text, const std::vector<std::string>& lines, double size);
 
     AlertStyle style_;
@@ -76,6 +76,7 @@ private:
 };
 
 // A filled rectangle with rounded corners (content units), through `toPixels`.
-void fillRoundedRect(SDL_Renderer* renderer, const FRect& r, double radius, const Affine& toPixels, const Color& c);
+void fillRoundedRect(SDL_Renderer* renderer, const FRect& r, double radius, const Affine& toPixels,
+                     const Color& c);
 
 }  // namespace eng

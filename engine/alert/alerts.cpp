@@ -27,7 +27,8 @@ AlertHandle Alerts::showAlert(std::string title, std::string message, std::vecto
         logWarning("alert: " + std::to_string(buttons.size()) + " buttons given, the first three are kept");
         buttons.resize(alertMaxButtons);
     }
-    Pending p{AlertInfo{nextId_++, std::move(title), std::move(message), std::move(buttons)}, std::move(callback)};
+    Pending p{AlertInfo{nextId_++, std::move(title), std::move(message), std::move(buttons)},
+              std::move(callback)};
     const AlertHandle handle{p.info.id};
     if (current_) {
         queue_.push_back(std::move(p));
@@ -131,7 +132,9 @@ bool Alerts::pressBack() {
     return true;
 }
 
-bool Alerts::active() const { return current_.has_value(); }
+bool Alerts::active() const {
+    return current_.has_value();
+}
 
 void Alerts::touch(const TouchEvent& event) {
     if (!current_) return;

@@ -50,7 +50,7 @@ struct AlertInfo {
 };
 
 class Alerts : public Overlay, public std::enable_shared_from_this<Alerts> {
-public:
+  public:
     Alerts(Runtime& runtime, TextSystem& text);
 
     // Makes the alerts and installs them as the runtime's overlay.
@@ -92,7 +92,7 @@ public:
     bool key(const KeyEvent& event) override;
     void draw(RenderContext& ctx) override;
 
-private:
+  private:
     struct Pending {
         AlertInfo info;
         AlertCallback callback;
@@ -109,8 +109,8 @@ private:
     std::vector<AlertInfo> history_;
     AlertView view_;
     std::uint64_t nextId_ = 1;
-    int pressed_ = 0;      // button held down, 1-based, 0 for none
-    int pressedOver_ = 0;  // button under the finger while it is held
+    int pressed_ = 0;        // button held down, 1-based, 0 for none
+    int pressedOver_ = 0;    // button under the finger while it is held
     bool backDown_ = false;  // a back "down" dismissed an alert; its "up" is still to come
 };
 

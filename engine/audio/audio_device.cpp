@@ -34,7 +34,9 @@ bool tryOpen() {
 }
 }  // namespace
 
-SoundData::~SoundData() { freeSamples(); }
+SoundData::~SoundData() {
+    freeSamples();
+}
 
 void SoundData::freeSamples() {
     if (chunk) {
@@ -96,15 +98,22 @@ bool wavLength(const std::string& path, double& lengthMs, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    const double frameBytes = static_cast<double>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels);
-    lengthMs = (frameBytes > 0 && wavFormat.freq > 0) ? std::floor(bytes / frameBytes) * 1000.0 / wavFormat.freq : 0.0;
+    const double frameBytes =
+        static_cast<double>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels);
+    lengthMs = (frameBytes > 0 && wavFormat.freq > 0)
+                   ? std::floor(bytes / frameBytes) * 1000.0 / wavFormat.freq
+                   : 0.0;
     SDL_FreeWAV(buffer);
     return true;
 }
 
-void mixerChannelVolume(int index, double level) { Mix_Volume(index, toMixerLevel(level)); }
+void mixerChannelVolume(int index, double level) {
+    Mix_Volume(index, toMixerLevel(level));
+}
 
-void mixerMasterVolume(double level) { Mix_MasterVolume(toMixerLevel(level)); }
+void mixerMasterVolume(double level) {
+    Mix_MasterVolume(toMixerLevel(level));
+}
 
 bool mixerPlay(int index, Mix_Chunk* chunk, int loops, std::string& error) {
     if (Mix_PlayChannel(index, chunk, loops) < 0) {
@@ -114,6 +123,8 @@ bool mixerPlay(int index, Mix_Chunk* chunk, int loops, std::string& error) {
     return true;
 }
 
-void mixerHalt(int index) { Mix_HaltChannel(index); }
+void mixerHalt(int index) {
+    Mix_HaltChannel(index);
+}
 
 }  // namespace eng::detail

@@ -13,36 +13,56 @@ namespace {
 // Virtual times are n × 1000/30 ms; a due time a hair away from a frame time still counts as reached.
 constexpr double kTimeSlackMs = 1e-6;
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 }  // namespace
 
 // --- SoundHandle ---
 
-bool SoundHandle::alive() const { return data_ && data_->alive; }
+bool SoundHandle::alive() const {
+    return data_ && data_->alive;
+}
 
 const std::string& SoundHandle::file() const {
     static const std::string none;
     return data_ ? data_->file : none;
 }
 
-double SoundHandle::lengthMs() const { return alive() ? data_->lengthMs : 0.0; }
+double SoundHandle::lengthMs() const {
+    return alive() ? data_->lengthMs : 0.0;
+}
 
-bool SoundHandle::isStream() const { return data_ && data_->stream; }
+bool SoundHandle::isStream() const {
+    return data_ && data_->stream;
+}
 
 const char* soundOpName(SoundOp op) {
     switch (op) {
-        case SoundOp::Load: return "load";
-        case SoundOp::LoadStream: return "loadStream";
-        case SoundOp::LoadFailed: return "loadFailed";
-        case SoundOp::Play: return "play";
-        case SoundOp::Stop: return "stop";
-        case SoundOp::StopAll: return "stopAll";
-        case SoundOp::End: return "end";
-        case SoundOp::Release: return "release";
-        case SoundOp::SetVolume: return "setVolume";
-        case SoundOp::FadeOut: return "fadeOut";
-        case SoundOp::FadeEnd: return "fadeEnd";
-        case SoundOp::MasterVolume: return "masterVolume";
+        case SoundOp::Load:
+            return "load";
+        case SoundOp::LoadStream:
+            return "loadStream";
+        case SoundOp::LoadFailed:
+            return "loadFailed";
+        case SoundOp::Play:
+            return "play";
+        case SoundOp::Stop:
+            return "stop";
+        case SoundOp::StopAll:
+            return "stopAll";
+        case SoundOp::End:
+            return "end";
+        case SoundOp::Release:
+            return "release";
+        case SoundOp::SetVolume:
+            return "setVolume";
+        case SoundOp::FadeOut:
+            return "fadeOut";
+        case SoundOp::FadeEnd:
+            return "fadeEnd";
+        case SoundOp::MasterVolume:
+            return "masterVolume";
     }
     return "?";
 }
@@ -75,9 +95,12 @@ AudioService::~AudioService() {
     if (deviceOpen_) detail::closeMixer();
 }
 
-double AudioService::now() const { return clock_ ? clock_() : 0.0; }
+double AudioService::now() const {
+    return clock_ ? clock_() : 0.0;
+}
 
-void AudioService::record(SoundOp op, std::string file, int channel, int loops, double volume, double durationMs) {
+void AudioService::record(SoundOp op, std::string file, int channel, int loops, double volume,
+                          double durationMs) {
     records_.push_back(SoundRecord{now(), op, std::move(file), channel, loops, volume, durationMs});
 }
 
@@ -125,9 +148,13 @@ SoundHandle AudioService::load(std::string_view file, bool stream) {
     return SoundHandle(std::move(data));
 }
 
-SoundHandle AudioService::loadSound(std::string_view file) { return load(file, false); }
+SoundHandle AudioService::loadSound(std::string_view file) {
+    return load(file, false);
+}
 
-SoundHandle AudioService::loadStream(std::string_view file) { return load(file, true); }
+SoundHandle AudioService::loadStream(std::string_view file) {
+    return load(file, true);
+}
 
 void AudioService::release(const SoundHandle& sound) {
     if (!owns(sound)) return;
@@ -215,7 +242,9 @@ bool AudioService::setVolume(int channel, double volume) {
     return true;
 }
 
-double AudioService::volume(int channel) const { return validChannel(channel) ? at(channel).volume : 0.0; }
+double AudioService::volume(int channel) const {
+    return validChannel(channel) ? at(channel).volume : 0.0;
+}
 
 bool AudioService::fadeOut(int channel, double ms) {
     if (channel == 0) {
@@ -287,18 +316,21 @@ std::function<void()> AudioService::player(const SoundHandle& sound, PlayOptions
     };
 }
 
-bool AudioService::isPlaying(int channel) const { return validChannel(channel) && at(channel).sound != nullptr; }
+bool AudioService::isPlaying(int channel) const {
+    return validChannel(channel) && at(channel).sound != nullptr;
+}
 
-bool AudioService::isFading(int channel) const { return isPlaying(channel) && at(channel).fading; }
+bool AudioService::isFading(int channel) const {
+    return isPlaying(channel) && at(channel).fading;
+}
 
 std::string AudioService::channelFile(int channel) const {
     return isPlaying(channel) ? at(channel).sound->file : std::string();
 }
 
 int AudioService::playingCount() const {
-    return static_cast<int>(std::count_if(channels_.begin(), channels_.end(), [](const Channel& ch) {
-        return ch.sound != nullptr;
-    }));
+    return static_cast<int>(std::count_if(channels_.begin(), channels_.end(),
+                                          [](const Channel& ch) { return ch.sound != nullptr; }));
 }
 
 double AudioService::effectiveVolume(int channel) const {

@@ -56,7 +56,7 @@ const char* soundOpName(SoundOp op);
 struct SoundRecord {
     double timeMs = 0.0;  // virtual time of the call
     SoundOp op = SoundOp::Play;
-    std::string file;     // the sound's file name, where one is concerned
+    std::string file;  // the sound's file name, where one is concerned
     int channel = 0;
     int loops = 0;
     double volume = 0.0;
@@ -69,7 +69,7 @@ enum class AudioOutput {
 };
 
 class AudioService {
-public:
+  public:
     static constexpr int kChannelCount = 32;
     static constexpr int kReservedChannel = 11;
 
@@ -129,7 +129,7 @@ public:
     std::size_t failedLoads() const { return failedLoads_; }
     void clearRecords() { records_.clear(); }
 
-private:
+  private:
     struct Channel {
         std::shared_ptr<detail::SoundData> sound;  // set while a sound plays here
         double startMs = 0.0;

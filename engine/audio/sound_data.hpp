@@ -12,7 +12,7 @@ struct SoundData {
     std::string file;
     double lengthMs = 0.0;
     bool stream = false;
-    bool alive = false;          // false once released (or never loaded)
+    bool alive = false;           // false once released (or never loaded)
     const void* owner = nullptr;  // the service that loaded it; compared, never followed
     Mix_Chunk* chunk = nullptr;   // decoded samples while the device is open
 

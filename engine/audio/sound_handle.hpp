@@ -13,7 +13,7 @@ struct SoundData;
 }
 
 class SoundHandle {
-public:
+  public:
     SoundHandle() = default;
 
     // False for an empty handle, a sound that could not be loaded, and a released one.
@@ -30,7 +30,7 @@ public:
     // Two handles are equal when they name the same loaded sound (two empty handles are equal).
     bool operator==(const SoundHandle& o) const { return data_ == o.data_; }
 
-private:
+  private:
     friend class AudioService;
     explicit SoundHandle(std::shared_ptr<detail::SoundData> d) : data_(std::move(d)) {}
     std::shared_ptr<detail::SoundData> data_;

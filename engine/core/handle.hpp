@@ -40,7 +40,7 @@ T* deadStandIn() {
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(const std::shared_ptr<T>& p) : weak_(p), bound_(p != nullptr) {}
@@ -81,7 +81,7 @@ public:
         return !weak_.owner_before(o.weak()) && !o.weak().owner_before(weak_);
     }
 
-private:
+  private:
     static bool isLive(const T& obj);
     std::weak_ptr<T> weak_;
     bool bound_ = false;

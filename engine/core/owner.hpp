@@ -20,7 +20,7 @@
 namespace eng {
 
 class Owner {
-public:
+  public:
     explicit Owner(Runtime& runtime) : runtime_(runtime) {}
     ~Owner() { release(); }
     Owner(const Owner&) = delete;
@@ -48,7 +48,7 @@ public:
     // How many of its registrations are still live.
     std::size_t size() const;
 
-private:
+  private:
     struct Entry {
         std::function<bool()> live;
         std::function<void()> cancel;

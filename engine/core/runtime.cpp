@@ -8,10 +8,14 @@ namespace eng {
 
 const char* lifecycleName(LifecycleEvent e) {
     switch (e) {
-        case LifecycleEvent::Suspend: return "suspend";
-        case LifecycleEvent::Resume: return "resume";
-        case LifecycleEvent::QuitRequested: return "quitRequested";
-        case LifecycleEvent::Exiting: return "exiting";
+        case LifecycleEvent::Suspend:
+            return "suspend";
+        case LifecycleEvent::Resume:
+            return "resume";
+        case LifecycleEvent::QuitRequested:
+            return "quitRequested";
+        case LifecycleEvent::Exiting:
+            return "exiting";
     }
     return "exiting";
 }
@@ -28,7 +32,8 @@ DisplayMetrics metricsOf(Backend& backend) {
 
 Runtime::Runtime(std::unique_ptr<Backend> backend, RuntimeSettings settings)
     : backend_(std::move(backend)), settings_(std::move(settings)), touch_(*this) {
-    display_ = std::make_unique<Display>(*this, backend_->renderer(), metricsOf(*backend_), settings_.assetRoot);
+    display_ =
+        std::make_unique<Display>(*this, backend_->renderer(), metricsOf(*backend_), settings_.assetRoot);
     backend_->setDisplayLostHandler([this] { return displayLost(); });
 }
 
@@ -113,18 +118,24 @@ void Runtime::handle(const Queued& q) {
             handleKey(e);
             break;
         }
-        case RawInput::Kind::FocusLost: touch_.cancelActive(timeMs()); break;
+        case RawInput::Kind::FocusLost:
+            touch_.cancelActive(timeMs());
+            break;
         case RawInput::Kind::Background:
             touch_.cancelActive(timeMs());
             notifyLifecycle(LifecycleEvent::Suspend);
             break;
-        case RawInput::Kind::Foreground: notifyLifecycle(LifecycleEvent::Resume); break;
+        case RawInput::Kind::Foreground:
+            notifyLifecycle(LifecycleEvent::Resume);
+            break;
         case RawInput::Kind::QuitRequested:
             touch_.cancelActive(timeMs());
             notifyLifecycle(LifecycleEvent::QuitRequested);
             requestExit(0);
             break;
-        case RawInput::Kind::Resized: display_->setWindowSize(r.w, r.h); break;
+        case RawInput::Kind::Resized:
+            display_->setWindowSize(r.w, r.h);
+            break;
     }
 }
 
@@ -148,7 +159,8 @@ void Runtime::handleKey(const KeyEvent& e) {
         return;
     }
     if (overlayActive() && overlay_->key(e)) {
-        if (e.phase == KeyPhase::Down && held == keysHeldByOverlay_.end()) keysHeldByOverlay_.push_back(e.keyName);
+        if (e.phase == KeyPhase::Down && held == keysHeldByOverlay_.end())
+            keysHeldByOverlay_.push_back(e.keyName);
         return;
     }
     const bool handled = keys_.dispatch(e);
@@ -191,6 +203,8 @@ void Runtime::queueKey(std::string keyName, KeyPhase phase) {
     queue_.push_back({r, true});
 }
 
-void Runtime::queueRaw(const RawInput& raw) { queue_.push_back({raw, false}); }
+void Runtime::queueRaw(const RawInput& raw) {
+    queue_.push_back({raw, false});
+}
 
 }  // namespace eng

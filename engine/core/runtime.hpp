@@ -45,12 +45,12 @@ namespace eng {
 
 // Plain settings a runtime is made from; others may add fields.
 struct RuntimeSettings {
-    std::string assetRoot;  // folder the image, sound and font names are relative to
+    std::string assetRoot;       // folder the image, sound and font names are relative to
     bool drawEveryFrame = true;  // headless tests may turn drawing off and call render() themselves
 };
 
 class Overlay {
-public:
+  public:
     virtual ~Overlay() = default;
     virtual bool active() const = 0;
     // Touch events in content units, while active.
@@ -74,7 +74,7 @@ using HookHandle = ListenerHandle<struct SystemHookTag>;
 using LifecycleHandle = ListenerHandle<struct LifecycleTag>;
 
 class Runtime {
-public:
+  public:
     // The backend must have a renderer; the display metrics are read from its drawable size now.
     Runtime(std::unique_ptr<Backend> backend, RuntimeSettings settings);
     ~Runtime();
@@ -102,7 +102,9 @@ public:
     const RuntimeSettings& settings() const { return settings_; }
 
     // --- Shortcuts ---
-    FrameListenerHandle addFrameListener(FrameFn fn, std::string key = {}) { return frames_.add(std::move(fn), std::move(key)); }
+    FrameListenerHandle addFrameListener(FrameFn fn, std::string key = {}) {
+        return frames_.add(std::move(fn), std::move(key));
+    }
     bool removeFrameListener(const FrameListenerHandle& h) { return frames_.remove(h); }
     TimerHandle after(double ms, TimerFn fn) { return timers_.after(frame_, ms, std::move(fn)); }
     bool cancelTimer(const TimerHandle& h) { return timers_.cancel(h); }
@@ -144,7 +146,7 @@ public:
     void queueKey(std::string keyName, KeyPhase phase);
     void queueRaw(const RawInput& raw);  // window pixels, as a backend gives them
 
-private:
+  private:
     struct Queued {
         RawInput raw;
         bool content = false;  // coordinates already in content units

@@ -64,14 +64,17 @@ LocaleInfo parseLocale(std::string_view text) {
     for (const char* neutral : kNeutralLocales)
         if (core == neutral) return {};
     std::vector<std::string_view> parts = splitParts(core);
-    if (parts.empty() || parts[0].size() < 2 || parts[0].size() > 3 || !allOf(parts[0], std::isalpha)) return {};
+    if (parts.empty() || parts[0].size() < 2 || parts[0].size() > 3 || !allOf(parts[0], std::isalpha))
+        return {};
     const std::string language = lower(parts[0]);
     std::string script, region;
     std::size_t next = 1;
-    if (next < parts.size() && parts[next].size() == 4 && allOf(parts[next], std::isalpha)) script = title(parts[next++]);
+    if (next < parts.size() && parts[next].size() == 4 && allOf(parts[next], std::isalpha))
+        script = title(parts[next++]);
     if (next < parts.size()) {
         std::string_view r = parts[next];
-        if ((r.size() == 2 && allOf(r, std::isalpha)) || (r.size() == 3 && allOf(r, std::isdigit))) region = upper(r);
+        if ((r.size() == 2 && allOf(r, std::isalpha)) || (r.size() == 3 && allOf(r, std::isdigit)))
+            region = upper(r);
     }
     if (language == kChinese && script.empty()) {
         script = kSimplifiedScript;

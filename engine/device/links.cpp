@@ -21,19 +21,26 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 const char* linkOpName(LinkOp op) {
     switch (op) {
-        case LinkOp::OpenURL: return "openURL";
-        case LinkOp::StoreProduct: return "showStoreProduct";
-        case LinkOp::ReviewPrompt: return "requestReview";
+        case LinkOp::OpenURL:
+            return "openURL";
+        case LinkOp::StoreProduct:
+            return "showStoreProduct";
+        case LinkOp::ReviewPrompt:
+            return "requestReview";
     }
     return "?";
 }
 
 const char* linkOutcomeName(LinkOutcome outcome) {
     switch (outcome) {
-        case LinkOutcome::Opened: return "opened";
-        case LinkOutcome::OpenFailed: return "openFailed";
-        case LinkOutcome::WouldOpen: return "wouldOpen";
-        case LinkOutcome::Ignored: return "ignored";
+        case LinkOutcome::Opened:
+            return "opened";
+        case LinkOutcome::OpenFailed:
+            return "openFailed";
+        case LinkOutcome::WouldOpen:
+            return "wouldOpen";
+        case LinkOutcome::Ignored:
+            return "ignored";
     }
     return "?";
 }
@@ -72,6 +79,8 @@ void Links::showStoreProduct(std::string_view productNumber) {
     record(LinkOp::StoreProduct, productNumber, LinkOutcome::Ignored);
 }
 
-void Links::requestReview() { record(LinkOp::ReviewPrompt, {}, LinkOutcome::Ignored); }
+void Links::requestReview() {
+    record(LinkOp::ReviewPrompt, {}, LinkOutcome::Ignored);
+}
 
 }  // namespace eng

@@ -35,7 +35,7 @@ struct LinkRecord {
 enum class LinkMode { Open, RecordOnly };
 
 class Links {
-public:
+  public:
     // clock: the virtual time in ms, for the record.
     explicit Links(std::function<double()> clock, LinkMode mode = LinkMode::Open);
 
@@ -52,7 +52,7 @@ public:
     // True for the links the desktop opens: http:// or https:// (scheme in any case).
     static bool isWebLink(std::string_view url);
 
-private:
+  private:
     void record(LinkOp op, std::string_view text, LinkOutcome outcome);
 
     std::function<double()> clock_;

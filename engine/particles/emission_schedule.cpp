@@ -13,8 +13,8 @@ int framesForMs(std::int64_t ms) {
 
 namespace {
 // Bounds that keep the arithmetic below in 64 bits whatever the caller passes.
-constexpr int kMaxAmount = 100'000;            // particles a second
-constexpr int kMaxTimeMs = 1'000'000'000;      // about eleven days
+constexpr int kMaxAmount = 100'000;        // particles a second
+constexpr int kMaxTimeMs = 1'000'000'000;  // about eleven days
 }  // namespace
 
 EmissionSchedule::EmissionSchedule(int amount, int durationMs, int delayMs)

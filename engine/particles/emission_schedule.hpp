@@ -8,7 +8,7 @@
 namespace eng {
 
 class EmissionSchedule {
-public:
+  public:
     EmissionSchedule() = default;
     EmissionSchedule(int amount, int durationMs, int delayMs);
 
@@ -25,7 +25,7 @@ public:
     int delayFrames() const { return delayFrames_; }
     int durationFrames() const { return durationFrames_; }
 
-private:
+  private:
     int amount_ = 0;
     std::int64_t total_ = 0;
     int delayFrames_ = 0;

@@ -15,7 +15,9 @@ SDL_Texture* textureOfType(const ParticleTypeData& type, SDL_Renderer*) {
     return tex ? tex->sdl() : nullptr;
 }
 
-ParticleTransform toParticleTransform(const Affine& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+ParticleTransform toParticleTransform(const Affine& m) {
+    return {m.a, m.b, m.c, m.d, m.tx, m.ty};
+}
 
 }  // namespace
 
@@ -60,8 +62,8 @@ ParticleArea EmitterObject::visibleArea() const {
     Affine inv;
     if (!parent->worldTransform().inverse(inv)) return {left, top, right, bottom};
     Bounds b;
-    for (const auto& [cx, cy] : {std::pair{left, top}, std::pair{right, top}, std::pair{right, bottom},
-                                 std::pair{left, bottom}}) {
+    for (const auto& [cx, cy] :
+         {std::pair{left, top}, std::pair{right, top}, std::pair{right, bottom}, std::pair{left, bottom}}) {
         double px = 0.0, py = 0.0;
         inv.apply(cx, cy, px, py);
         b.include(px, py);

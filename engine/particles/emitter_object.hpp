@@ -19,7 +19,7 @@
 namespace eng {
 
 class EmitterObject : public DisplayObject, public EmitterView {
-public:
+  public:
     // The inert object behind dead handles, and the start of every real one.
     EmitterObject() = default;
     ~EmitterObject() override;
@@ -45,7 +45,7 @@ public:
     void hook(ParticleWorld& world, ParticleEmitter& emitter, const DisplayMetrics& metrics);
     std::size_t lastDrawn() const { return lastDrawn_; }
 
-private:
+  private:
     void unhook();
 
     ParticleWorld* world_ = nullptr;

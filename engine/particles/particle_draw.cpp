@@ -9,16 +9,19 @@ namespace eng {
 SDL_BlendMode subtractiveBlendMode() {
     // destination − source × source alpha; the destination keeps its own alpha.
     static const SDL_BlendMode mode = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+        SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT, SDL_BLENDFACTOR_ZERO,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
     return mode;
 }
 
 SDL_BlendMode sdlBlendFor(ParticleBlend blend) {
     switch (blend) {
-        case ParticleBlend::Add: return SDL_BLENDMODE_ADD;
-        case ParticleBlend::Subtract: return subtractiveBlendMode();
-        case ParticleBlend::Normal: break;
+        case ParticleBlend::Add:
+            return SDL_BLENDMODE_ADD;
+        case ParticleBlend::Subtract:
+            return subtractiveBlendMode();
+        case ParticleBlend::Normal:
+            break;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -30,15 +33,16 @@ void ParticleDrawer::flush(SDL_Renderer* renderer, SDL_Texture* texture, Particl
     // A renderer that cannot do the subtractive mode refuses it: such particles blend normally.
     if (SDL_SetTextureBlendMode(texture, sdlBlendFor(blend)) != 0)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    SDL_RenderGeometry(renderer, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
     SDL_SetTextureBlendMode(texture, previous);
     vertices_.clear();
     indices_.clear();
 }
 
 std::size_t ParticleDrawer::draw(SDL_Renderer* renderer, const std::vector<Particle>& particles,
-                                 const ParticleTransform& m, double parentAlpha, ParticleTextureOf textureOf) {
+                                 const ParticleTransform& m, double parentAlpha,
+                                 ParticleTextureOf textureOf) {
     if (!renderer || !textureOf || particles.empty()) return 0;
     constexpr double kDegToRad = std::numbers::pi / 180.0;
     std::size_t drawn = 0;
@@ -70,11 +74,12 @@ std::size_t ParticleDrawer::draw(SDL_Renderer* renderer, const std::vector<Parti
         const double ref = props.yReference * s;
         const double r = p.drawnRotation() * kDegToRad;
         const double cs = std::cos(r), sn = std::sin(r);
-        const SDL_Color color{static_cast<Uint8>(std::lround(p.red)), static_cast<Uint8>(std::lround(p.green)),
-                              static_cast<Uint8>(std::lround(p.blue)), static_cast<Uint8>(std::lround(alpha * 255.0))};
+        const SDL_Color color{
+            static_cast<Uint8>(std::lround(p.red)), static_cast<Uint8>(std::lround(p.green)),
+            static_cast<Uint8>(std::lround(p.blue)), static_cast<Uint8>(std::lround(alpha * 255.0))};
         const int base = static_cast<int>(vertices_.size());
-        const double corners[4][4] = {{-hw, -hh - ref, 0, 0}, {hw, -hh - ref, 1, 0}, {hw, hh - ref, 1, 1},
-                                      {-hw, hh - ref, 0, 1}};
+        const double corners[4][4] = {
+            {-hw, -hh - ref, 0, 0}, {hw, -hh - ref, 1, 0}, {hw, hh - ref, 1, 1}, {-hw, hh - ref, 0, 1}};
         for (const auto& k : corners) {
             // Turn about the reference point (clockwise on screen), place, then into pixels.
             const double lx = p.x + k[0] * cs - k[1] * sn;

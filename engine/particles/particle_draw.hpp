@@ -25,12 +25,12 @@ SDL_BlendMode sdlBlendFor(ParticleBlend blend);
 SDL_BlendMode subtractiveBlendMode();
 
 class ParticleDrawer {
-public:
+  public:
     // Draws the particles, their opacity multiplied by parentAlpha. Returns the number drawn.
     std::size_t draw(SDL_Renderer* renderer, const std::vector<Particle>& particles,
                      const ParticleTransform& toPixels, double parentAlpha, ParticleTextureOf textureOf);
 
-private:
+  private:
     void flush(SDL_Renderer* renderer, SDL_Texture* texture, ParticleBlend blend);
 
     std::vector<SDL_Vertex> vertices_;

@@ -6,7 +6,7 @@ namespace eng {
 
 // Makes the emitters' display objects on the stage and their images from the texture cache.
 class ParticleLibrary::Host : public ParticleHost {
-public:
+  public:
     explicit Host(Display& display) : display_(display) {}
     void setWorld(ParticleWorld* w) { world_ = w; }
 
@@ -28,13 +28,15 @@ public:
         return tex;
     }
 
-private:
+  private:
     Display& display_;
     ParticleWorld* world_ = nullptr;
 };
 
 ParticleLibrary::ParticleLibrary(Display& display, AudioService* audio, std::uint32_t seed)
-    : display_(display), audio_(audio), host_(std::make_unique<Host>(display)),
+    : display_(display),
+      audio_(audio),
+      host_(std::make_unique<Host>(display)),
       world_(std::make_unique<ParticleWorld>(*host_, seed)) {
     host_->setWorld(world_.get());
 }
@@ -44,8 +46,8 @@ ParticleLibrary::~ParticleLibrary() {
     world_.reset();
 }
 
-bool ParticleLibrary::newEmitter(std::string_view name, double x, double y, double directionDeg, bool showMarker,
-                                 bool loop) {
+bool ParticleLibrary::newEmitter(std::string_view name, double x, double y, double directionDeg,
+                                 bool showMarker, bool loop) {
     return world_->newEmitter(name, x, y, directionDeg, showMarker, loop);
 }
 
@@ -80,11 +82,17 @@ Handle<EmitterObject> ParticleLibrary::getEmitter(std::string_view name) const {
     return Handle<EmitterObject>(std::static_pointer_cast<EmitterObject>(obj->shared_from_this()));
 }
 
-bool ParticleLibrary::start(std::string_view name, bool singleBurst) { return world_->start(name, singleBurst); }
+bool ParticleLibrary::start(std::string_view name, bool singleBurst) {
+    return world_->start(name, singleBurst);
+}
 
-void ParticleLibrary::update() { world_->update(); }
+void ParticleLibrary::update() {
+    world_->update();
+}
 
-void ParticleLibrary::cleanUp() { world_->cleanUp(); }
+void ParticleLibrary::cleanUp() {
+    world_->cleanUp();
+}
 
 std::size_t ParticleLibrary::particleCount(std::string_view emitter) const {
     const ParticleEmitter* e = world_->findEmitter(emitter);

@@ -34,7 +34,7 @@
 namespace eng {
 
 class ParticleLibrary {
-public:
+  public:
     // Emitters' display objects go into `display`; sounds play through `audio` (none: starts are
     // silent). `seed` starts the library's own random stream.
     ParticleLibrary(Display& display, AudioService* audio, std::uint32_t seed);
@@ -65,7 +65,7 @@ public:
     std::size_t particleCount(std::string_view emitter) const;
     const ParticleWorld& world() const { return *world_; }
 
-private:
+  private:
     class Host;
     Display& display_;
     AudioService* audio_;

@@ -10,7 +10,9 @@ namespace {
 
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 
-double clampColor(double c) { return std::clamp(c, 0.0, 255.0); }
+double clampColor(double c) {
+    return std::clamp(c, 0.0, 255.0);
+}
 
 }  // namespace
 
@@ -26,8 +28,12 @@ void directionVector(double deg, double& dx, double& dy) {
     dy = -std::cos(r);
 }
 
-double Particle::width() const { return type ? type->props.imageWidth * scaleFactor * scale : 0.0; }
-double Particle::height() const { return type ? type->props.imageHeight * scaleFactor * scale : 0.0; }
+double Particle::width() const {
+    return type ? type->props.imageWidth * scaleFactor * scale : 0.0;
+}
+double Particle::height() const {
+    return type ? type->props.imageHeight * scaleFactor * scale : 0.0;
+}
 
 double Particle::drawnRotation() const {
     if (!type || !type->props.autoOrientation) return rotation;

@@ -43,8 +43,8 @@ struct Particle {
     double y = 0.0;
     double dirX = 0.0;  // unit vector of the emission direction
     double dirY = -1.0;
-    double speed = 0.0;     // along dir, units per second
-    double fallSpeed = 0.0; // downward, from the weight, units per second
+    double speed = 0.0;        // along dir, units per second
+    double fallSpeed = 0.0;    // downward, from the weight, units per second
     double scaleFactor = 1.0;  // the emitter scale at birth
     double alpha = 1.0;
     double scale = 1.0;

@@ -16,20 +16,33 @@ namespace {
 ParticleProperties sanitized(const ParticleProperties& in) {
     static const ParticleProperties defaults;
     ParticleProperties p = in;
-    double ParticleProperties::* const fields[] = {
-        &ParticleProperties::imageWidth,      &ParticleProperties::imageHeight,
-        &ParticleProperties::velocityStart,   &ParticleProperties::velocityVariation,
-        &ParticleProperties::velocityChange,  &ParticleProperties::directionVariation,
-        &ParticleProperties::alphaStart,      &ParticleProperties::alphaVariation,
-        &ParticleProperties::fadeInSpeed,     &ParticleProperties::fadeOutSpeed,
-        &ParticleProperties::fadeOutDelay,    &ParticleProperties::scaleStart,
-        &ParticleProperties::scaleVariation,  &ParticleProperties::scaleInSpeed,
-        &ParticleProperties::scaleOutSpeed,   &ParticleProperties::scaleOutDelay,
-        &ParticleProperties::rotationVariation, &ParticleProperties::rotationChange,
-        &ParticleProperties::weight,          &ParticleProperties::bounciness,
-        &ParticleProperties::emissionRadius,  &ParticleProperties::lifeTime,
-        &ParticleProperties::yReference,      &ParticleProperties::colorChangeR,
-        &ParticleProperties::colorChangeG,    &ParticleProperties::colorChangeB,
+    double ParticleProperties::*const fields[] = {
+        &ParticleProperties::imageWidth,
+        &ParticleProperties::imageHeight,
+        &ParticleProperties::velocityStart,
+        &ParticleProperties::velocityVariation,
+        &ParticleProperties::velocityChange,
+        &ParticleProperties::directionVariation,
+        &ParticleProperties::alphaStart,
+        &ParticleProperties::alphaVariation,
+        &ParticleProperties::fadeInSpeed,
+        &ParticleProperties::fadeOutSpeed,
+        &ParticleProperties::fadeOutDelay,
+        &ParticleProperties::scaleStart,
+        &ParticleProperties::scaleVariation,
+        &ParticleProperties::scaleInSpeed,
+        &ParticleProperties::scaleOutSpeed,
+        &ParticleProperties::scaleOutDelay,
+        &ParticleProperties::rotationVariation,
+        &ParticleProperties::rotationChange,
+        &ParticleProperties::weight,
+        &ParticleProperties::bounciness,
+        &ParticleProperties::emissionRadius,
+        &ParticleProperties::lifeTime,
+        &ParticleProperties::yReference,
+        &ParticleProperties::colorChangeR,
+        &ParticleProperties::colorChangeG,
+        &ParticleProperties::colorChangeB,
     };
     for (auto f : fields)
         if (!std::isfinite(p.*f)) p.*f = defaults.*f;
@@ -42,7 +55,9 @@ ParticleProperties sanitized(const ParticleProperties& in) {
 
 ParticleWorld::ParticleWorld(ParticleHost& host, std::uint32_t seed) : host_(host), rng_(seed) {}
 
-ParticleWorld::~ParticleWorld() { cleanUp(); }
+ParticleWorld::~ParticleWorld() {
+    cleanUp();
+}
 
 ParticleEmitter* ParticleWorld::findEmitter(std::string_view name) {
     auto it = emitters_.find(name);
@@ -54,7 +69,9 @@ const ParticleEmitter* ParticleWorld::findEmitter(std::string_view name) const {
     return it == emitters_.end() ? nullptr : it->second.get();
 }
 
-bool ParticleWorld::hasParticleType(std::string_view name) const { return types_.find(name) != types_.end(); }
+bool ParticleWorld::hasParticleType(std::string_view name) const {
+    return types_.find(name) != types_.end();
+}
 
 bool ParticleWorld::newEmitter(std::string_view name, double x, double y, double directionDeg,
                                bool showMarker, bool loop) {

@@ -23,7 +23,7 @@ struct ParticleEmitter;
 // What the world needs of an emitter's display object: where it stands in its parent, how it is
 // turned, and which part of its parent's coordinates is on screen.
 class EmitterView {
-public:
+  public:
     virtual ~EmitterView() = default;
     virtual double viewX() const = 0;
     virtual double viewY() const = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class ParticleHost {
-public:
+  public:
     virtual ~ParticleHost() = default;
     // The display object of a new emitter, placed at (x, y); null when none can be made.
     virtual EmitterView* makeEmitterView(ParticleEmitter& emitter, double x, double y) = 0;
@@ -63,7 +63,7 @@ struct ParticleEmitter {
 };
 
 class ParticleWorld {
-public:
+  public:
     // Most particles alive at once across the library; births beyond it are dropped.
     static constexpr std::size_t kMaxParticles = 20000;
 
@@ -99,7 +99,7 @@ public:
 
     Random& random() { return rng_; }
 
-private:
+  private:
     void emit(ParticleEmitter& e, const std::string& typeName, std::int64_t count);
     void restartEmission(ParticleEmitter& e, bool singleBurst);
 

@@ -18,12 +18,17 @@ std::string encodeBoxText(const Entries& entries) {
         switch (value.kind()) {
             case BoxValue::Kind::Number: {
                 double n = *value.asNumber();
-                if (!std::isfinite(n)) logWarning("box: \"" + key + "\" is not a finite number; written as null");
+                if (!std::isfinite(n))
+                    logWarning("box: \"" + key + "\" is not a finite number; written as null");
                 object[key] = n;  // JSON has no NaN or infinity: nlohmann writes null
                 break;
             }
-            case BoxValue::Kind::Boolean: object[key] = *value.asBool(); break;
-            case BoxValue::Kind::Text: object[key] = *value.asString(); break;
+            case BoxValue::Kind::Boolean:
+                object[key] = *value.asBool();
+                break;
+            case BoxValue::Kind::Text:
+                object[key] = *value.asString();
+                break;
         }
     }
     // Texts that are not valid UTF-8 are written with replacement characters rather than failing.
@@ -126,14 +131,21 @@ BoxFile readBoxFile(const fs::path& file) {
     BoxFile found;
     FileRead read = readFileNoFollow(file);
     switch (read.state) {
-        case FileState::Missing: found.missing = true; return found;
-        case FileState::Unreadable: found.unreadable = true; return found;
+        case FileState::Missing:
+            found.missing = true;
+            return found;
+        case FileState::Unreadable:
+            found.unreadable = true;
+            return found;
         // Neither can be a file the game wrote, so nothing is read from it; it is kept aside as damaged.
-        case FileState::Link: found.damage = "is a link; it is not read through"; return found;
+        case FileState::Link:
+            found.damage = "is a link; it is not read through";
+            return found;
         case FileState::TooLarge:
             found.damage = "is far larger than any the game writes; it is not read";
             return found;
-        case FileState::Text: break;
+        case FileState::Text:
+            break;
     }
     int dropped = 0;
     if (auto entries = decodeBoxText(read.text, dropped)) {
@@ -157,7 +169,9 @@ BoxFile readBoxFile(const fs::path& file) {
 
 Box::Box(fs::path folder, std::string name) : folder_(std::move(folder)), name_(std::move(name)) {}
 
-fs::path Box::filePath() const { return folder_ / (name_ + kBoxFileSuffix); }
+fs::path Box::filePath() const {
+    return folder_ / (name_ + kBoxFileSuffix);
+}
 
 std::optional<BoxValue> Box::get(std::string_view key) const {
     auto it = entries_.find(key);
@@ -203,7 +217,9 @@ bool Box::remove(std::string_view key) {
     return true;
 }
 
-bool Box::save() { return update(nullptr); }
+bool Box::save() {
+    return update(nullptr);
+}
 
 bool Box::update(const std::function<void(Box&)>& change) {
     // A box that cannot be saved still takes the change, in memory.
@@ -228,7 +244,8 @@ bool Box::update(const std::function<void(Box&)>& change) {
             now.entries.erase(key);
     }
     entries_ = std::move(now.entries);
-    if (!now.damage.empty() && !loadDamaged_) logWarning("box: " + file.filename().string() + " " + now.damage);
+    if (!now.damage.empty() && !loadDamaged_)
+        logWarning("box: " + file.filename().string() + " " + now.damage);
     if (change) change(*this);
 
     const std::string text = encodeBoxText(entries_);
@@ -245,7 +262,8 @@ bool Box::update(const std::function<void(Box&)>& change) {
             return false;
         }
         if (!writeFileAtomically(file, text, *aside)) return false;
-        logWarning("box: the damaged " + file.filename().string() + " is kept as " + aside->filename().string());
+        logWarning("box: the damaged " + file.filename().string() + " is kept as " +
+                   aside->filename().string());
     } else if (!writeFileAtomically(file, text)) {
         return false;
     }
@@ -286,7 +304,8 @@ void Box::load() {
     }
     entries_ = std::move(found.entries);
     if (!found.damage.empty()) {
-        logWarning("box: " + file.filename().string() + " " + found.damage + "; it is kept aside at the next save");
+        logWarning("box: " + file.filename().string() + " " + found.damage +
+                   "; it is kept aside at the next save");
         loadDamaged_ = true;
     }
 }

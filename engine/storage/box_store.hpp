@@ -45,7 +45,7 @@ namespace eng {
 inline constexpr const char* kBoxFileSuffix = ".json";
 
 class Box {
-public:
+  public:
     const std::string& name() const { return name_; }
 
     std::optional<BoxValue> get(std::string_view key) const;
@@ -78,7 +78,7 @@ public:
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
 
-private:
+  private:
     friend class BoxStore;
     void load();
     // From now on save() refuses, for the reason given (logged).
@@ -87,14 +87,14 @@ private:
     std::filesystem::path folder_;
     std::string name_;
     std::string memoryOnlyReason_;  // empty while the box can be saved
-    bool asideRequested_ = false;  // the game found values it cannot use: keep the file aside
-    bool loadDamaged_ = false;     // the file was damaged when loaded (kept aside if it still is)
+    bool asideRequested_ = false;   // the game found values it cannot use: keep the file aside
+    bool loadDamaged_ = false;      // the file was damaged when loaded (kept aside if it still is)
     std::map<std::string, BoxValue, std::less<>> entries_;
     std::set<std::string, std::less<>> changed_;  // keys set or removed since the last save
 };
 
 class BoxStore {
-public:
+  public:
     // The folder is where the box files live (the documents folder); it is created if missing. With an
     // empty path there is no folder: every box works in memory but cannot be saved.
     explicit BoxStore(std::filesystem::path folder);
@@ -105,7 +105,7 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
-private:
+  private:
     std::filesystem::path folder_;
     std::map<std::string, std::unique_ptr<Box>, std::less<>> boxes_;
 };
@@ -114,7 +114,8 @@ private:
 // the text is not one JSON object (a NUL byte anywhere makes it none); `dropped` counts the entries left
 // out for their kind.
 std::string encodeBoxText(const std::map<std::string, BoxValue, std::less<>>& entries);
-std::optional<std::map<std::string, BoxValue, std::less<>>> decodeBoxText(std::string_view text, int& dropped);
+std::optional<std::map<std::string, BoxValue, std::less<>>> decodeBoxText(std::string_view text,
+                                                                          int& dropped);
 // The entries of a damaged file text that can still be read whole. The text of its outermost object is
 // cut at the commas between entries (commas and braces inside texts and nested values do not count)
 // and each entry is read on its own: one that cannot be read, or that the damage cut short (no comma

@@ -9,7 +9,7 @@
 namespace eng {
 
 class BoxValue {
-public:
+  public:
     enum class Kind { Number, Boolean, Text };
 
     BoxValue() : value_(0.0) {}
@@ -44,7 +44,7 @@ public:
 
     bool operator==(const BoxValue& o) const { return value_ == o.value_; }
 
-private:
+  private:
     std::variant<double, bool, std::string> value_;
 };
 

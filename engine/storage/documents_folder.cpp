@@ -31,7 +31,9 @@ constexpr const char* kSystemTemporaryFolder = "/tmp";
 constexpr auto kLockPatience = std::chrono::seconds(3);
 constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
-std::string errnoText() { return std::strerror(errno); }
+std::string errnoText() {
+    return std::strerror(errno);
+}
 
 // Writes every byte, retrying short writes and interrupts.
 bool writeAll(int fd, std::string_view bytes) {
@@ -50,11 +52,13 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // The XDG rule for base folders: a variable that is empty or not an absolute path counts as unset.
-bool usableBaseFolder(const char* value) { return value != nullptr && value[0] == '/'; }
+bool usableBaseFolder(const char* value) {
+    return value != nullptr && value[0] == '/';
+}
 
 // Hides an environment variable for the lifetime of this object and puts it back afterwards.
 class HiddenVariable {
-public:
+  public:
     explicit HiddenVariable(const char* name) : name_(name) {
         if (const char* value = std::getenv(name)) saved_ = value;
         ::unsetenv(name);
@@ -65,7 +69,7 @@ public:
     HiddenVariable(const HiddenVariable&) = delete;
     HiddenVariable& operator=(const HiddenVariable&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> saved_;
 };
@@ -351,7 +355,8 @@ std::optional<std::string> DocumentsFolder::readTextFile(std::string_view name) 
     FileRead read = readFileNoFollow(file);
     if (read.state == FileState::Text) return std::move(read.text);
     if (read.state == FileState::Link || read.state == FileState::TooLarge) {
-        const char* what = read.state == FileState::Link ? "is a link" : "is far larger than any the game writes";
+        const char* what =
+            read.state == FileState::Link ? "is a link" : "is far larger than any the game writes";
         if (auto aside = keepFileAside(file))
             logWarning("documents: \"" + std::string(name) + "\" " + what + "; it is kept as \"" +
                        aside->filename().string() + "\", unread");
@@ -363,7 +368,8 @@ bool DocumentsFolder::hasEntry(std::string_view name) const {
     if (folder_.empty() || !isPlainFileName(name)) return false;
     std::error_code ec;
     return std::filesystem::symlink_status(folder_ / std::string(name), ec).type() !=
-           std::filesystem::file_type::not_found && !ec;
+               std::filesystem::file_type::not_found &&
+           !ec;
 }
 
 bool DocumentsFolder::writeTextFile(std::string_view name, std::string_view text) const {

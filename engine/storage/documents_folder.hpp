@@ -76,19 +76,19 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
 // there). Where the folder cannot be locked (a file system without locks) or another copy holds the
 // lock too long (a stopped process), it goes on without it, logged: a save is never lost to a lock.
 class FolderLock {
-public:
+  public:
     explicit FolderLock(const std::filesystem::path& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 
 class DocumentsFolder {
-public:
+  public:
     // The folder is created (with its parents) if missing; failure is logged and later calls fail.
     // An empty path is no folder at all: nothing is read and every write fails.
     explicit DocumentsFolder(std::filesystem::path folder);
@@ -105,7 +105,7 @@ public:
     // failure.
     bool writeTextFile(std::string_view name, std::string_view text) const;
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 

@@ -12,7 +12,9 @@ namespace {
 constexpr long maxCollectionFaces = 16;
 constexpr int probePixelSize = 16;
 
-bool isBoldName(std::string_view name) { return name == fontPrintBold; }
+bool isBoldName(std::string_view name) {
+    return name == fontPrintBold;
+}
 
 // The Latin and Cyrillic face of a logical name.
 std::string_view latinFileFor(std::string_view name) {
@@ -46,7 +48,9 @@ bool FontLibrary::usable() {
     return font(ChainFace{FaceRole::Latin, std::string(fontFileLatin), 0}, probePixelSize) != nullptr;
 }
 
-void FontLibrary::setLanguage(std::string code) { language_ = std::move(code); }
+void FontLibrary::setLanguage(std::string code) {
+    language_ = std::move(code);
+}
 
 std::string FontLibrary::cjkFamilyFor(std::string_view language) {
     if (language == "ko") return "Noto Sans CJK KR";
@@ -55,7 +59,9 @@ std::string FontLibrary::cjkFamilyFor(std::string_view language) {
     return "Noto Sans CJK JP";  // ja, and every language that has no Han of its own
 }
 
-std::string FontLibrary::path(const std::string& file) const { return fontDir_ + "/" + file; }
+std::string FontLibrary::path(const std::string& file) const {
+    return fontDir_ + "/" + file;
+}
 
 long FontLibrary::faceIndexByFamily(const std::string& file, const std::string& family) {
     const auto key = std::make_pair(file, family);

@@ -37,7 +37,7 @@ struct ChainFace {
 };
 
 class FontLibrary {
-public:
+  public:
     // fontDir: the folder holding the bundled font files.
     explicit FontLibrary(std::string fontDir);
     ~FontLibrary();
@@ -70,7 +70,7 @@ public:
 
     std::size_t openFontCount() const { return fonts_.size(); }
 
-private:
+  private:
     std::string path(const std::string& file) const;
 
     std::string fontDir_;

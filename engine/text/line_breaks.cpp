@@ -1,9 +1,9 @@
 #include "engine/text/line_breaks.hpp"
 
-#include <string>
-
 #include <hb.h>
 #include <linebreak.h>
+
+#include <string>
 
 namespace eng {
 

@@ -1,43 +1,59 @@
 #include "engine/text/script_runs.hpp"
 
-#include <algorithm>
-#include <array>
-
 #include <fribidi.h>
 #include <hb.h>
+
+#include <algorithm>
+#include <array>
 
 namespace eng {
 
 Script scriptOf(char32_t cp) {
     static hb_unicode_funcs_t* const unicode = hb_unicode_funcs_get_default();
     switch (hb_unicode_script(unicode, cp)) {
-        case HB_SCRIPT_COMMON: return Script::Common;
-        case HB_SCRIPT_INHERITED: return Script::Inherited;
-        case HB_SCRIPT_LATIN: return Script::Latin;
-        case HB_SCRIPT_GREEK: return Script::Greek;
-        case HB_SCRIPT_CYRILLIC: return Script::Cyrillic;
-        case HB_SCRIPT_ARABIC: return Script::Arabic;
-        case HB_SCRIPT_HANGUL: return Script::Hangul;
+        case HB_SCRIPT_COMMON:
+            return Script::Common;
+        case HB_SCRIPT_INHERITED:
+            return Script::Inherited;
+        case HB_SCRIPT_LATIN:
+            return Script::Latin;
+        case HB_SCRIPT_GREEK:
+            return Script::Greek;
+        case HB_SCRIPT_CYRILLIC:
+            return Script::Cyrillic;
+        case HB_SCRIPT_ARABIC:
+            return Script::Arabic;
+        case HB_SCRIPT_HANGUL:
+            return Script::Hangul;
         // One face draws them all, and Japanese mixes them within a word.
         case HB_SCRIPT_HAN:
         case HB_SCRIPT_HIRAGANA:
         case HB_SCRIPT_KATAKANA:
-        case HB_SCRIPT_BOPOMOFO: return Script::Han;
-        default: return Script::Other;
+        case HB_SCRIPT_BOPOMOFO:
+            return Script::Han;
+        default:
+            return Script::Other;
     }
 }
 
 const char* scriptTag(Script script) {
     switch (script) {
-        case Script::Latin: return "Latn";
-        case Script::Greek: return "Grek";
-        case Script::Cyrillic: return "Cyrl";
-        case Script::Arabic: return "Arab";
-        case Script::Hangul: return "Hang";
-        case Script::Han: return "Hani";
+        case Script::Latin:
+            return "Latn";
+        case Script::Greek:
+            return "Grek";
+        case Script::Cyrillic:
+            return "Cyrl";
+        case Script::Arabic:
+            return "Arab";
+        case Script::Hangul:
+            return "Hang";
+        case Script::Han:
+            return "Hani";
         case Script::Common:
         case Script::Inherited:
-        case Script::Other: break;
+        case Script::Other:
+            break;
     }
     return "Zyyy";
 }
@@ -158,7 +174,8 @@ std::vector<std::size_t> visualOrder(const std::vector<TextRun>& runs) {
             }
             std::size_t j = i;
             while (j < order.size() && runs[order[j]].level >= level) ++j;
-            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+            std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                         order.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     }

@@ -1,10 +1,10 @@
 #include "engine/text/text_object.hpp"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include <SDL.h>
 
 namespace eng {
 
@@ -55,7 +55,8 @@ TexturePtr renderedTexture(Display& display, const RenderedText& rendered, std::
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
         std::memcpy(rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, static_cast<std::size_t>(s->w) * 4);
+                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch,
+                    static_cast<std::size_t>(s->w) * 4);
     }
     SDL_UnlockSurface(s);
     return display.textures().fromPixels(rgba, s->w, s->h, std::move(label));
@@ -63,7 +64,8 @@ TexturePtr renderedTexture(Display& display, const RenderedText& rendered, std::
 
 void Text::draw(RenderContext& ctx) {
     if (!texture_ || texture_->sdl() == nullptr) return;
-    const FRect src{0.0, 0.0, static_cast<double>(texture_->pixelWidth()), static_cast<double>(texture_->pixelHeight())};
+    const FRect src{0.0, 0.0, static_cast<double>(texture_->pixelWidth()),
+                    static_cast<double>(texture_->pixelHeight())};
     const Affine toPixels = ctx.localToPixels();
     const Color& fill = fillColor();
     const double alpha = ctx.alpha * fill.a;
@@ -79,11 +81,14 @@ void Text::draw(RenderContext& ctx) {
                     Color{fill.r, fill.g, fill.b, alpha});
 }
 
-void Text::onDestroyed() { texture_.reset(); }
+void Text::onDestroyed() {
+    texture_.reset();
+}
 
 TextSystem::TextSystem(Display& display, std::string fontDir)
     : display_(display),
-      engine_(std::make_shared<TextEngine>(fontDir.empty() ? display.assetRoot() + "/fonts" : std::move(fontDir))) {}
+      engine_(std::make_shared<TextEngine>(fontDir.empty() ? display.assetRoot() + "/fonts"
+                                                           : std::move(fontDir))) {}
 
 Handle<Text> TextSystem::make(const Handle<Group>& parent, std::string_view text, std::string_view font,
                               double size, bool embossed) {

@@ -32,7 +32,7 @@ inline constexpr double embossOffset = 1.0;  // content units
 TexturePtr renderedTexture(Display& display, const RenderedText& rendered, std::string label);
 
 class Text : public DisplayObject {
-public:
+  public:
     Text() = default;
     ~Text() override;
 
@@ -54,10 +54,10 @@ public:
     void onDestroyed() override;
 
     // Engine use (TextSystem): the first shaping.
-    void setUp(std::shared_ptr<TextEngine> engine, Display* display, std::string_view text, std::string_view font,
-               double size, bool embossed);
+    void setUp(std::shared_ptr<TextEngine> engine, Display* display, std::string_view text,
+               std::string_view font, double size, bool embossed);
 
-private:
+  private:
     void rebuild();
 
     std::shared_ptr<TextEngine> engine_;
@@ -72,7 +72,7 @@ private:
 
 // Makes text objects for one display. The application keeps one and hands it to every scene.
 class TextSystem {
-public:
+  public:
     // fontDir: where the bundled fonts are; empty means "<the display's asset root>/fonts".
     explicit TextSystem(Display& display, std::string fontDir = {});
 
@@ -81,7 +81,8 @@ public:
     const std::string& language() const { return engine_->fonts.language(); }
 
     // A text on top of `parent` (the stage when empty); a dead parent gives a dead handle.
-    Handle<Text> newText(const Handle<Group>& parent, std::string_view text, std::string_view font, double size);
+    Handle<Text> newText(const Handle<Group>& parent, std::string_view text, std::string_view font,
+                         double size);
     Handle<Text> newEmbossedText(const Handle<Group>& parent, std::string_view text, std::string_view font,
                                  double size);
 
@@ -93,7 +94,7 @@ public:
     Display& display() { return display_; }
     const std::shared_ptr<TextEngine>& engine() const { return engine_; }
 
-private:
+  private:
     Handle<Text> make(const Handle<Group>& parent, std::string_view text, std::string_view font, double size,
                       bool embossed);
 

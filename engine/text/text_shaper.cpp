@@ -1,11 +1,11 @@
 #include "engine/text/text_shaper.hpp"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <SDL.h>
-#include <SDL_ttf.h>
 
 #include "engine/text/utf8.hpp"
 
@@ -19,13 +19,17 @@ bool isFontForScript(FaceRole role, Script script) {
     switch (script) {
         case Script::Latin:
         case Script::Greek:
-        case Script::Cyrillic: return role == FaceRole::Latin;
-        case Script::Arabic: return role == FaceRole::Arabic;
+        case Script::Cyrillic:
+            return role == FaceRole::Latin;
+        case Script::Arabic:
+            return role == FaceRole::Arabic;
         case Script::Hangul:
-        case Script::Han: return role == FaceRole::Cjk;
+        case Script::Han:
+            return role == FaceRole::Cjk;
         case Script::Common:
         case Script::Inherited:
-        case Script::Other: break;
+        case Script::Other:
+            break;
     }
     return false;
 }
@@ -57,7 +61,8 @@ void blendAlphaMax(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
     for (int y = 0; y < conv->h; ++y) {
         const int ty = y + dy;
         if (ty < 0 || ty >= dst->h) continue;
-        const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
+        const auto* srow =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
         auto* drow = static_cast<Uint8*>(dst->pixels) + ty * dst->pitch;
         for (int x = 0; x < conv->w; ++x) {
             const int tx = x + dx;
@@ -80,8 +85,8 @@ void SurfaceDeleter::operator()(SDL_Surface* s) const {
 
 bool needsNoGlyph(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0x200B && cp <= 0x200F) ||
-           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
-           cp == 0xFEFF;
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) ||
+           (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF;
 }
 
 int TextShaper::pixelSizeFor(double size, double pixelsPerUnit) {
@@ -97,10 +102,11 @@ bool TextShaper::provides(const ChainFace& face, int pixelSize, char32_t cp) {
     return f != nullptr && TTF_GlyphIsProvided32(f, cp) != 0;
 }
 
-std::size_t TextShaper::faceForRun(std::u32string_view cps, Script script, const std::vector<ChainFace>& chain,
-                                   int pixelSize) {
+std::size_t TextShaper::faceForRun(std::u32string_view cps, Script script,
+                                   const std::vector<ChainFace>& chain, int pixelSize) {
     auto coversAll = [&](const ChainFace& face) {
-        return std::all_of(cps.begin(), cps.end(), [&](char32_t cp) { return provides(face, pixelSize, cp); });
+        return std::all_of(cps.begin(), cps.end(),
+                           [&](char32_t cp) { return provides(face, pixelSize, cp); });
     };
     for (std::size_t i = 0; i < chain.size(); ++i) {
         if (isFontForScript(chain[i].role, script) && coversAll(chain[i])) return i;
@@ -145,7 +151,8 @@ ShapedLine TextShaper::shapeLine(std::u32string_view line, const std::vector<Cha
             for (char32_t cp : cps) {
                 std::size_t s = chain.size();
                 for (std::size_t i = 0; i < chain.size() && s == chain.size(); ++i) {
-                    if (isFontForScript(chain[i].role, run.script) && provides(chain[i], pixelSize, cp)) s = i;
+                    if (isFontForScript(chain[i].role, run.script) && provides(chain[i], pixelSize, cp))
+                        s = i;
                 }
                 for (std::size_t i = 0; i < chain.size() && s == chain.size(); ++i) {
                     if (provides(chain[i], pixelSize, cp)) s = i;
@@ -192,8 +199,8 @@ ShapedLine TextShaper::shapeLine(std::u32string_view line, const std::vector<Cha
     return out;
 }
 
-RenderedText TextShaper::build(std::string_view utf8, std::string_view font, double size, double pixelsPerUnit,
-                               bool draw) {
+RenderedText TextShaper::build(std::string_view utf8, std::string_view font, double size,
+                               double pixelsPerUnit, bool draw) {
     RenderedText out;
     out.pixelsPerUnit = (std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0) ? pixelsPerUnit : 1.0;
     out.pixelSize = pixelSizeFor(size, out.pixelsPerUnit);
@@ -207,7 +214,8 @@ RenderedText TextShaper::build(std::string_view utf8, std::string_view font, dou
     }
     if (!draw || out.widthPx <= 0 || out.heightPx <= 0) return out;
 
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, out.widthPx, out.heightPx, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormat(0, out.widthPx, out.heightPx, 32, SDL_PIXELFORMAT_RGBA32);
     if (target == nullptr) return out;
     SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 255, 255, 255, 0));
     out.surface.reset(target);
@@ -230,15 +238,18 @@ RenderedText TextShaper::build(std::string_view utf8, std::string_view font, dou
     return out;
 }
 
-RenderedText TextShaper::render(std::string_view utf8, std::string_view font, double size, double pixelsPerUnit) {
+RenderedText TextShaper::render(std::string_view utf8, std::string_view font, double size,
+                                double pixelsPerUnit) {
     return build(utf8, font, size, pixelsPerUnit, true);
 }
 
-RenderedText TextShaper::measure(std::string_view utf8, std::string_view font, double size, double pixelsPerUnit) {
+RenderedText TextShaper::measure(std::string_view utf8, std::string_view font, double size,
+                                 double pixelsPerUnit) {
     return build(utf8, font, size, pixelsPerUnit, false);
 }
 
-double TextShaper::lineWidth(std::string_view utf8, std::string_view font, double size, double pixelsPerUnit) {
+double TextShaper::lineWidth(std::string_view utf8, std::string_view font, double size,
+                             double pixelsPerUnit) {
     return measure(utf8, font, size, pixelsPerUnit).width();
 }
 

@@ -21,12 +21,12 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // One shaped piece of a line, in visual order.
 struct ShapedRun {
-    std::string utf8;       // the run's text in logical order
+    std::string utf8;  // the run's text in logical order
     Script script = Script::Latin;
     bool rightToLeft = false;
     std::size_t faceSlot = 0;  // index of its face in the font's chain
-    int x = 0;              // left edge in the line, pixels
-    int width = 0;          // pixels
+    int x = 0;                 // left edge in the line, pixels
+    int width = 0;             // pixels
 };
 
 struct ShapedLine {
@@ -39,19 +39,19 @@ struct ShapedLine {
 
 // A text drawn at one size and resolution.
 struct RenderedText {
-    SurfacePtr surface;         // RGBA, white, alpha = coverage; null when the text draws nothing
+    SurfacePtr surface;  // RGBA, white, alpha = coverage; null when the text draws nothing
     std::vector<ShapedLine> lines;
-    int pixelSize = 0;          // font size in device pixels
+    int pixelSize = 0;  // font size in device pixels
     int widthPx = 0;
     int heightPx = 0;
     double pixelsPerUnit = 1;
-    int missingGlyphs = 0;      // code points that no face of the chain provides
+    int missingGlyphs = 0;  // code points that no face of the chain provides
     double width() const { return widthPx / pixelsPerUnit; }    // content units
     double height() const { return heightPx / pixelsPerUnit; }  // content units
 };
 
 class TextShaper {
-public:
+  public:
     explicit TextShaper(FontLibrary& fonts) : fonts_(fonts) {}
 
     FontLibrary& fonts() { return fonts_; }
@@ -81,7 +81,7 @@ public:
     // excepted).
     int missingGlyphs(std::string_view utf8, std::string_view font);
 
-private:
+  private:
     RenderedText build(std::string_view utf8, std::string_view font, double size, double pixelsPerUnit,
                        bool draw);
     ShapedLine shapeLine(std::u32string_view line, const std::vector<ChainFace>& chain, int pixelSize,

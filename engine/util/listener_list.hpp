@@ -39,11 +39,11 @@ class ListenerList {
         bool registered = true;
     };
 
-public:
+  public:
     using Id = std::uint64_t;
 
     class Snapshot {
-    public:
+      public:
         bool empty() const { return entries_.empty(); }
 
         // Calls call(fn) for every listener of the snapshot that is still registered, in order. When
@@ -62,7 +62,7 @@ public:
             return false;
         }
 
-    private:
+      private:
         friend class ListenerList;
         std::vector<std::shared_ptr<const Entry>> entries_;
     };
@@ -136,7 +136,7 @@ public:
         return snapshot().dispatch(std::forward<Call>(call));
     }
 
-private:
+  private:
     bool erase(typename std::vector<std::shared_ptr<Entry>>::iterator it) {
         (*it)->registered = false;
         entries_.erase(it);

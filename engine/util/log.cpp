@@ -12,7 +12,9 @@ LogSink& currentSink() {
 }
 }  // namespace
 
-LogSink setLogSink(LogSink sink) { return std::exchange(currentSink(), std::move(sink)); }
+LogSink setLogSink(LogSink sink) {
+    return std::exchange(currentSink(), std::move(sink));
+}
 
 LogSink stderrLogSink() {
     return [](LogLevel level, std::string_view message) {

@@ -17,19 +17,25 @@ LogSink setLogSink(LogSink sink);
 LogSink stderrLogSink();
 
 void log(LogLevel level, std::string_view message);
-inline void logInfo(std::string_view m) { log(LogLevel::Info, m); }
-inline void logWarning(std::string_view m) { log(LogLevel::Warning, m); }
-inline void logError(std::string_view m) { log(LogLevel::Error, m); }
+inline void logInfo(std::string_view m) {
+    log(LogLevel::Info, m);
+}
+inline void logWarning(std::string_view m) {
+    log(LogLevel::Warning, m);
+}
+inline void logError(std::string_view m) {
+    log(LogLevel::Error, m);
+}
 
 // Installs a sink for the lifetime of the object and restores the previous one afterwards.
 class ScopedLogSink {
-public:
+  public:
     explicit ScopedLogSink(LogSink sink) : previous_(setLogSink(std::move(sink))) {}
     ~ScopedLogSink() { setLogSink(std::move(previous_)); }
     ScopedLogSink(const ScopedLogSink&) = delete;
     ScopedLogSink& operator=(const ScopedLogSink&) = delete;
 
-private:
+  private:
     LogSink previous_;
 };
 

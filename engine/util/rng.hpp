@@ -7,7 +7,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint32_t seed = 5489u) : gen_(seed) {}
 
     void seed(std::uint32_t s) { gen_.seed(s); }
@@ -21,7 +21,7 @@ public:
     // The raw 32-bit draw.
     std::uint32_t next() { return static_cast<std::uint32_t>(gen_()); }
 
-private:
+  private:
     std::mt19937 gen_;
 };
 

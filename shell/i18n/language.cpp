@@ -4,7 +4,6 @@
 
 namespace shell {
 
-
 namespace {
 
 constexpr std::string_view androidSimplifiedChinese = "zh_CN";
@@ -53,8 +52,8 @@ std::optional<std::string> localeLanguageCode(const DeviceLocale& locale) {
 std::string verifiedLanguage(std::optional<std::string_view> code) {
     if (!code) return std::string(fallbackLanguage);
     if (*code == portugalPortuguese || *code == brazilianPortuguese) return std::string(portuguese);
-    const bool known = std::find(selectableLanguages.begin(), selectableLanguages.end(), *code) !=
-                       selectableLanguages.end();
+    const bool known =
+        std::find(selectableLanguages.begin(), selectableLanguages.end(), *code) != selectableLanguages.end();
     return std::string(known ? *code : fallbackLanguage);
 }
 

@@ -9,8 +9,8 @@ namespace shell {
 
 // The eighteen sets of texts the table carries ("pt-PT" is carried but never selected).
 inline constexpr std::array<std::string_view, 18> translationCodes = {
-    "en", "es", "fr", "it", "ru", "ja", "ko", "zh-Hant", "zh-Hans",
-    "de", "sv", "nb", "fi", "da", "pt", "pt-PT", "ar", "nl"};
+    "en", "es", "fr", "it", "ru", "ja", "ko",    "zh-Hant", "zh-Hans",
+    "de", "sv", "nb", "fi", "da", "pt", "pt-PT", "ar",      "nl"};
 
 // Rating alert.
 inline constexpr std::string_view keyRatingTitle = "Enjoying Sablewing?";
@@ -44,11 +44,28 @@ inline constexpr std::string_view keyVisitWebsite = "Visit our website for suppo
 inline constexpr std::string_view fullCreditsKeyPrefix = "Full credits at: ";
 
 // Every fixed key above (the full-credits key is made from the store settings, see fullCreditsKey()).
-inline constexpr std::array<std::string_view, 22> fixedTranslationKeys = {
-    keyRatingTitle, keyRatingMessage, keyRateThisApp, keyRemindMeLater, keyNoThanks,
-    keyParents, keyHoldForThreeSeconds, keyHoldToRemoveNotices, keyPuzzle, keySettings, keySave,
-    keyPieces, keyOn, keyOff, keyBackground, keyOutline,
-    keyMoreApps, keyMoreArt, keyProducedBy, keyIllustratedBy, keyPleaseRate, keyVisitWebsite};
+inline constexpr std::array<std::string_view, 22> fixedTranslationKeys = {keyRatingTitle,
+                                                                          keyRatingMessage,
+                                                                          keyRateThisApp,
+                                                                          keyRemindMeLater,
+                                                                          keyNoThanks,
+                                                                          keyParents,
+                                                                          keyHoldForThreeSeconds,
+                                                                          keyHoldToRemoveNotices,
+                                                                          keyPuzzle,
+                                                                          keySettings,
+                                                                          keySave,
+                                                                          keyPieces,
+                                                                          keyOn,
+                                                                          keyOff,
+                                                                          keyBackground,
+                                                                          keyOutline,
+                                                                          keyMoreApps,
+                                                                          keyMoreArt,
+                                                                          keyProducedBy,
+                                                                          keyIllustratedBy,
+                                                                          keyPleaseRate,
+                                                                          keyVisitWebsite};
 
 // "Full credits at: " followed by the maker's about-page address.
 std::string fullCreditsKey();

@@ -19,7 +19,8 @@ std::optional<std::size_t> codeIndex(std::string_view code) {
 }  // namespace
 
 std::string fullCreditsKey() {
-    return std::string(fullCreditsKeyPrefix) + std::string(storeSettings(buildStoreFlavour()).aboutPageAddress);
+    return std::string(fullCreditsKeyPrefix) +
+           std::string(storeSettings(buildStoreFlavour()).aboutPageAddress);
 }
 
 TranslationTable::TranslationTable(std::string_view aboutPageAddress) {

@@ -15,7 +15,7 @@
 namespace shell {
 
 class TranslationTable {
-public:
+  public:
     // The table of translation_data.hpp; the full-credits row gets `aboutPageAddress` appended to each text.
     explicit TranslationTable(std::string_view aboutPageAddress);
 
@@ -30,7 +30,7 @@ public:
     std::vector<std::string> keys() const;
     std::size_t size() const { return entries_.size(); }
 
-private:
+  private:
     using Texts = std::array<std::string, translationCodes.size()>;
     std::map<std::string, Texts, std::less<>> entries_;
 };

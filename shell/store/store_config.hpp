@@ -28,19 +28,19 @@ struct StoreFlags {
 
 struct StoreSettings {
     // This game in the stores.
-    std::string_view gamePackageId;        // store package identifier (Google, Samsung, Amazon)
-    std::string_view gameWindowsStoreId;   // Windows store application identifier, a GUID 8-4-4-4-12
-    std::string_view gameAppleShortLink;   // short web link to this game's page in the Apple store
+    std::string_view gamePackageId;       // store package identifier (Google, Samsung, Amazon)
+    std::string_view gameWindowsStoreId;  // Windows store application identifier, a GUID 8-4-4-4-12
+    std::string_view gameAppleShortLink;  // short web link to this game's page in the Apple store
 
     // The maker and the stores' pages of the maker.
-    std::string_view publisherName;        // words separated by spaces
+    std::string_view publisherName;  // words separated by spaces
     std::string_view samsungSellerId;
-    std::string_view amazonWebAddress;     // scheme and host of the Amazon store's web pages
-    std::string_view amazonAppsCategory;   // the Amazon store's category number of apps
+    std::string_view amazonWebAddress;    // scheme and host of the Amazon store's web pages
+    std::string_view amazonAppsCategory;  // the Amazon store's category number of apps
     std::string_view makerAppsAppleShortLink;
     std::string_view makerWebsiteAddress;
     std::string_view illustratorWebsiteAddress;
-    std::string_view aboutPageAddress;     // shown at the end of the parents' screen's last credits line
+    std::string_view aboutPageAddress;  // shown at the end of the parents' screen's last credits line
 
     // The title banner's promoted app, and the Nook store's product pages of the maker's other apps.
     std::string_view promotedAppPackageId;
@@ -67,8 +67,8 @@ inline constexpr StoreSettings commonStoreSettings{
     .aboutPageAddress = "www.hollentor.com/about",
     .promotedAppPackageId = "com.hollentor.ponyparade",
     .nookBannerProducts = {"2940147520118", "2940147520125"},
-    .nookIconProducts = {"2940147520132", "2940147520149", "2940147520156", "2940147520163",
-                         "2940147520170", "2940147520187"},
+    .nookIconProducts = {"2940147520132", "2940147520149", "2940147520156", "2940147520163", "2940147520170",
+                         "2940147520187"},
     .altRatedAppPackageId = "com.hollentor.ponyparade",
     .altRatedAppAppleShortLink = "https://apple.co/ponyparade",
 };
@@ -93,13 +93,27 @@ constexpr StoreSettings storeSettings(StoreFlavour flavour) {
 constexpr StoreFlags storeFlagsFor(StoreFlavour flavour) {
     StoreFlags f;
     switch (flavour) {
-        case StoreFlavour::googleapp: f.googleapp = true; break;
-        case StoreFlavour::appleapp: f.appleapp = true; break;
-        case StoreFlavour::amazonapp: f.amazonapp = true; break;
-        case StoreFlavour::nookapp: f.nookapp = true; break;
-        case StoreFlavour::samsungapp: f.samsungapp = true; break;
-        case StoreFlavour::windowsapp: f.windowsapp = true; break;
-        case StoreFlavour::otherapp: f.otherapp = true; break;
+        case StoreFlavour::googleapp:
+            f.googleapp = true;
+            break;
+        case StoreFlavour::appleapp:
+            f.appleapp = true;
+            break;
+        case StoreFlavour::amazonapp:
+            f.amazonapp = true;
+            break;
+        case StoreFlavour::nookapp:
+            f.nookapp = true;
+            break;
+        case StoreFlavour::samsungapp:
+            f.samsungapp = true;
+            break;
+        case StoreFlavour::windowsapp:
+            f.windowsapp = true;
+            break;
+        case StoreFlavour::otherapp:
+            f.otherapp = true;
+            break;
     }
     return f;
 }

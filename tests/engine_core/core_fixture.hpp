@@ -20,7 +20,7 @@ inline const Rgba kBlack{0, 0, 0, 255};
 inline const Rgba kClear{0, 0, 0, 0};
 
 class CoreTest : public ::testing::Test {
-public:
+  public:
     // A runtime of w×h window pixels over this test's asset folder.
     eng::test::Harness& make(int w = 480, int h = 320) {
         eng::test::HarnessSettings s;

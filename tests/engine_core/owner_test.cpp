@@ -1,10 +1,11 @@
 // Owners: what is registered through one ends with it, at once and without running, and nothing else
 // does.
+#include "engine/core/owner.hpp"
+
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/core/owner.hpp"
 #include "tests/engine_core/core_fixture.hpp"
 
 namespace {
@@ -15,7 +16,7 @@ using coretest::CoreTest;
 constexpr double kBoxX = 100, kBoxY = 100;
 
 class OwnerTest : public CoreTest {
-public:
+  public:
     void SetUp() override { fresh(); }
     // A new runtime with a box to touch.
     void fresh() {
@@ -165,7 +166,8 @@ TEST_F(OwnerTest, AnOwnerDestroyedByItsOwnCallbackStopsTheRestOfThatPhase) {
         fresh();
         auto owner = std::make_unique<Owner>(rt());
         int later = 0;
-        c.arm(*owner, [&owner] { owner.reset(); }, later);
+        c.arm(
+            *owner, [&owner] { owner.reset(); }, later);
         harness->stepFrames(4);
         EXPECT_EQ(owner, nullptr);
         EXPECT_EQ(later, 0);

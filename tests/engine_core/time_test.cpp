@@ -11,7 +11,7 @@ using namespace eng;
 using coretest::CoreTest;
 
 class TimeTest : public CoreTest {
-public:
+  public:
     void SetUp() override {
         eng::test::HarnessSettings s;
         s.width = 480;
@@ -27,7 +27,8 @@ TEST(Clock, DueFramesOfTimers) {
         double ms;
         std::int64_t frame;
     };
-    const Case cases[] = {{100, 3}, {200, 6}, {350, 11}, {400, 12}, {1000, 30}, {2200, 66}, {4500, 135}, {0, 1}, {-5, 1}};
+    const Case cases[] = {{100, 3},   {200, 6},    {350, 11}, {400, 12}, {1000, 30},
+                          {2200, 66}, {4500, 135}, {0, 1},    {-5, 1}};
     for (const Case& c : cases) EXPECT_EQ(dueFrame(0, c.ms), c.frame) << c.ms;
     EXPECT_EQ(dueFrame(10, 100), 13);
     // Virtual time comes from the frame count: frame 101 is at about 3367 ms.
@@ -50,7 +51,8 @@ TEST_F(TimeTest, OneIterationRunsInputListenersTimersTweensSpritesInOrder) {
         EXPECT_EQ(e.time, 100.0);
     });
     auto moving = display().newRect(nullptr, 300, 100, 20, 20);
-    rt().to(moving, {.x = 350.0}, 100, Easing::Linear, [&](const Handle<DisplayObject>&) { order.push_back("tween"); });
+    rt().to(moving, {.x = 350.0}, 100, Easing::Linear,
+            [&](const Handle<DisplayObject>&) { order.push_back("tween"); });
     rt().addSystemHook([&](const FrameEvent& e) {
         if (e.frame == 3) order.push_back("hook");
     });
@@ -116,7 +118,8 @@ TEST_F(TimeTest, FrameListenerAddedInAnyPhaseFirstRunsInTheNextIteration) {
                  if (e.frame == 3) add();
              });
          }},
-        {"timers", [](TimeTest& t, std::function<void()> add) { t.rt().after(100, [add](const TimerEvent&) { add(); }); }},
+        {"timers", [](TimeTest& t,
+                      std::function<void()> add) { t.rt().after(100, [add](const TimerEvent&) { add(); }); }},
         {"tween completions",
          [](TimeTest& t, std::function<void()> add) {
              auto r = t.display().newRect(nullptr, 0, 0, 1, 1);
@@ -170,12 +173,9 @@ TEST_F(TimeTest, TweenValuesFollowTheEasing) {
     };
     const double pi = 3.14159265358979323846;
     const Case cases[] = {
-        {Easing::Linear, 9, 30.0},
-        {Easing::Linear, 18, 60.0},
-        {Easing::Linear, 36, 120.0},
-        {Easing::InOutSine, 9, 120.0 * (1 - std::cos(pi / 4)) / 2},
-        {Easing::InOutSine, 18, 60.0},
-        {Easing::InOutSine, 36, 120.0},
+        {Easing::Linear, 9, 30.0},     {Easing::Linear, 18, 60.0},
+        {Easing::Linear, 36, 120.0},   {Easing::InOutSine, 9, 120.0 * (1 - std::cos(pi / 4)) / 2},
+        {Easing::InOutSine, 18, 60.0}, {Easing::InOutSine, 36, 120.0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -225,7 +225,8 @@ TEST_F(TimeTest, CancelAllStopsEveryUnprotectedTweenWithoutCompletions) {
     rt().to(b, {.y = 300.0}, 600, Easing::Linear, count);
     rt().to(a, {.alpha = 0.5}, 3000, Easing::Linear, count);
     bool fadeDone = false;
-    rt().toProtected(fade, {.alpha = 0.0}, 1000, Easing::Linear, [&](const Handle<DisplayObject>&) { fadeDone = true; });
+    rt().toProtected(fade, {.alpha = 0.0}, 1000, Easing::Linear,
+                     [&](const Handle<DisplayObject>&) { fadeDone = true; });
     harness->stepFrames(3);
     EXPECT_EQ(rt().cancelAllTweens(), 3);
     const double stoppedAt = a->x();
@@ -235,7 +236,8 @@ TEST_F(TimeTest, CancelAllStopsEveryUnprotectedTweenWithoutCompletions) {
     EXPECT_TRUE(fadeDone);         // the protected one ran on
     EXPECT_EQ(fade->alpha(), 0.0);
     // A completion that cancels everything stops the completions still due in the same iteration.
-    rt().to(a, {.x = 0.0}, 100, Easing::Linear, [&](const Handle<DisplayObject>&) { rt().cancelAllTweens(); });
+    rt().to(a, {.x = 0.0}, 100, Easing::Linear,
+            [&](const Handle<DisplayObject>&) { rt().cancelAllTweens(); });
     rt().to(b, {.x = 0.0}, 100, Easing::Linear, count);
     harness->stepFrames(3);
     EXPECT_EQ(completions, 0);
@@ -254,7 +256,8 @@ TEST_F(TimeTest, TweenOfADestroyedObjectEndsSilently) {
     auto g = display().newGroup();
     auto star = display().newRect(g, 0, 0, 10, 10);
     int completions = 0;
-    rt().to(star, {.rotation = 360.0}, 20000, Easing::Linear, [&](const Handle<DisplayObject>&) { ++completions; });
+    rt().to(star, {.rotation = 360.0}, 20000, Easing::Linear,
+            [&](const Handle<DisplayObject>&) { ++completions; });
     // Destroyed by another tween's completion in the very iteration the first one finishes.
     auto other = display().newRect(nullptr, 0, 0, 1, 1);
     rt().to(other, {.x = 1.0}, 100, Easing::Linear, [&](const Handle<DisplayObject>&) { g->removeSelf(); });

@@ -18,7 +18,7 @@ struct Seen {
 };
 
 class TouchTest : public CoreTest {
-public:
+  public:
     void SetUp() override { make(480, 320); }
 
     // A listening rectangle that records what it gets and answers `claim`.
@@ -51,7 +51,9 @@ TEST_F(TouchTest, HitRules) {
     };
     const Case cases[] = {
         {"alpha 0 never", [](TouchTest& t) { t.listener("a", 100, 100, 20, 20)->setAlpha(0); }, {}},
-        {"alpha 0.01 does", [](TouchTest& t) { t.listener("a", 100, 100, 20, 20)->setAlpha(0.01); }, {"a:began"}},
+        {"alpha 0.01 does",
+         [](TouchTest& t) { t.listener("a", 100, 100, 20, 20)->setAlpha(0.01); },
+         {"a:began"}},
         {"hidden parent never",
          [](TouchTest& t) {
              auto g = t.display().newGroup();
@@ -245,8 +247,10 @@ TEST_F(TouchTest, ListenersRemovedOrAddedDuringADispatch) {
     harness->stepFrames(1);
     EXPECT_EQ(who(), (Names{"top:began", "top:ended", "added:ended"}));
     // Adding with the same key twice is a no-op; removing an unknown handle too.
-    auto k1 = rt().addTouchListener(middle, [](const TouchEvent&) { return false; }, "k");
-    auto k2 = rt().addTouchListener(middle, [](const TouchEvent&) { return false; }, "k");
+    auto k1 = rt().addTouchListener(
+        middle, [](const TouchEvent&) { return false; }, "k");
+    auto k2 = rt().addTouchListener(
+        middle, [](const TouchEvent&) { return false; }, "k");
     EXPECT_EQ(k1.id, k2.id);
     EXPECT_EQ(middle->touchSlots().size(), 1u);
     EXPECT_FALSE(rt().touch().removeListener(middleHandle));
@@ -294,7 +298,7 @@ TEST_F(TouchTest, TouchAndTapHandlesOfOneObjectRemoveOnlyTheirOwn) {
 }
 
 class RecordingOverlay : public Overlay {
-public:
+  public:
     bool active() const override { return shown; }
     void touch(const TouchEvent& e) override { phases.push_back(e.phase); }
     bool key(const KeyEvent& e) override {
@@ -353,11 +357,12 @@ TEST_F(TouchTest, FocusLossAndBackgroundCancelTheTouch) {
 
 // A headless backend whose display can be taken away on cue, as a broken X connection takes it.
 class LosableDisplay : public HeadlessBackend {
-public:
-    explicit LosableDisplay(std::shared_ptr<DisplayLostFn> lost) : HeadlessBackend(480, 320), lost_(std::move(lost)) {}
+  public:
+    explicit LosableDisplay(std::shared_ptr<DisplayLostFn> lost)
+        : HeadlessBackend(480, 320), lost_(std::move(lost)) {}
     void setDisplayLostHandler(DisplayLostFn fn) override { *lost_ = std::move(fn); }
 
-private:
+  private:
     std::shared_ptr<DisplayLostFn> lost_;
 };
 
@@ -386,7 +391,8 @@ TEST(DisplayLost, TakesTheQuitPathAtOnce) {
             rt.step();
             if (c.exitAskedBefore) rt.requestExit(0);
             EXPECT_EQ((*lost)(), c.status);
-            EXPECT_EQ(heard, (std::vector<std::string>{"touch began", "touch cancelled", "quitRequested", "exiting"}));
+            EXPECT_EQ(heard, (std::vector<std::string>{"touch began", "touch cancelled", "quitRequested",
+                                                       "exiting"}));
             EXPECT_TRUE(rt.exitRequested());
             rt.notifyLifecycle(LifecycleEvent::Exiting);  // the loop's own end adds nothing
             EXPECT_EQ(heard.size(), 4u);

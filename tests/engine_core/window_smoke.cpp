@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove(png, ec);
     const std::string preload = argc > 3 ? std::string(" LD_PRELOAD='") + argv[3] + "'" : std::string();
-    const std::string command = "xvfb-run -a -s '-screen 0 1280x800x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
-                                "SABLEWING_FRAMES=15 SABLEWING_SCREENSHOT='" + png + "'" + preload + " '" + binary + "'";
+    const std::string command =
+        "xvfb-run -a -s '-screen 0 1280x800x24' env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "
+        "SABLEWING_FRAMES=15 SABLEWING_SCREENSHOT='" +
+        png + "'" + preload + " '" + binary + "'";
     const int rc = std::system(command.c_str());
     if (rc != 0) {
         std::fprintf(stderr, "the game exited with %d\n", rc);

@@ -14,21 +14,28 @@ std::vector<std::int64_t> run(EmissionSchedule& s, int frames) {
 }
 
 TEST(EmissionSchedule, FramesFollowTheClockRule) {
-    struct Case { std::int64_t ms; int frames; };
+    struct Case {
+        std::int64_t ms;
+        int frames;
+    };
     for (const Case c : {Case{0, 0}, Case{100, 3}, Case{350, 11}, Case{500, 15}, Case{1000, 30},
                          Case{99999, 3000}, Case{-5, 0}})
         EXPECT_EQ(framesForMs(c.ms), c.frames) << c.ms << " ms";
 }
 
 TEST(EmissionSchedule, NormalStartSendsTheExactTotalSpreadOverTheDuration) {
-    struct Case { int amount, durationMs, delayMs; std::int64_t total; int firstFrame, lastFrame; };
+    struct Case {
+        int amount, durationMs, delayMs;
+        std::int64_t total;
+        int firstFrame, lastFrame;
+    };
     const Case cases[] = {
-        {20, 500, 0, 10, 1, 15},        // the fairy dust of one snap
-        {3, 99999, 0, 299, 1, 3000},    // a long looping flame
-        {20, 500, 100, 10, 4, 18},      // the delay's frames come first
-        {1, 500, 0, 0, 0, 0},           // less than one particle in all: none
+        {20, 500, 0, 10, 1, 15},      // the fairy dust of one snap
+        {3, 99999, 0, 299, 1, 3000},  // a long looping flame
+        {20, 500, 100, 10, 4, 18},    // the delay's frames come first
+        {1, 500, 0, 0, 0, 0},         // less than one particle in all: none
         {0, 500, 0, 0, 0, 0},
-        {-4, -10, -10, 0, 0, 0},        // nonsense gives an empty emission, not a fault
+        {-4, -10, -10, 0, 0, 0},  // nonsense gives an empty emission, not a fault
     };
     for (const Case& c : cases) {
         EmissionSchedule s(c.amount, c.durationMs, c.delayMs);

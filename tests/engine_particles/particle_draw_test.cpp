@@ -8,7 +8,9 @@
 namespace eng {
 namespace {
 
-SDL_Texture* textureOf(const ParticleTypeData& t, SDL_Renderer*) { return static_cast<SDL_Texture*>(t.image.get()); }
+SDL_Texture* textureOf(const ParticleTypeData& t, SDL_Renderer*) {
+    return static_cast<SDL_Texture*>(t.image.get());
+}
 
 struct Canvas {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
@@ -78,7 +80,10 @@ TEST(ParticleDraw, QuadSitsAtTheParticleInParentCoordinates) {
 
 TEST(ParticleDraw, BlendWordsOnTheSoftwareRenderer) {
     // Grey 100 beneath a white particle at half opacity.
-    struct Case { const char* blend; int expected; };
+    struct Case {
+        const char* blend;
+        int expected;
+    };
     const Case cases[] = {
         {"", 178},           // normal: 0.5·255 + 0.5·100
         {"add", 228},        // additive: 100 + 0.5·255

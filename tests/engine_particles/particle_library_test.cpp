@@ -69,7 +69,9 @@ ParticleProperties dot() {
     return p;
 }
 
-ParticleProperties fairyDust() { return test::fairyDustType(kDotImage); }
+ParticleProperties fairyDust() {
+    return test::fairyDustType(kDotImage);
+}
 
 struct LibraryFixture : ::testing::Test {
     fs::path assets = makeAssets();
@@ -85,8 +87,8 @@ struct LibraryFixture : ::testing::Test {
         RuntimeSettings settings;
         settings.assetRoot = assets.string();
         rt = std::make_unique<Runtime>(std::move(b), settings);
-        audio = std::make_unique<AudioService>(assets, [this] { return rt ? rt->timeMs() : 0.0; },
-                                               AudioOutput::Silent);
+        audio = std::make_unique<AudioService>(
+            assets, [this] { return rt ? rt->timeMs() : 0.0; }, AudioOutput::Silent);
         particles = std::make_unique<ParticleLibrary>(rt->display(), audio.get(), 99u);
         // As the puzzle does: the library's update first in a frame listener.
         rt->addFrameListener([this](const FrameEvent&) { particles->update(); });

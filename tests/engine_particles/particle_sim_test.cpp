@@ -23,7 +23,10 @@ int live(Particle& p, int n, const ParticleArea& area = {}) {
 
 TEST(ParticleSim, DirectionsAndSpeedsPerSecond) {
     // 30 frames of 90 units a second is 90 units along the direction: 0 up, 90 right, 180 down.
-    struct Case { double dir; double dx, dy; };
+    struct Case {
+        double dir;
+        double dx, dy;
+    };
     for (const Case c : {Case{0, 0, -90}, Case{90, 90, 0}, Case{180, 0, 90}, Case{270, -90, 0}}) {
         ParticleProperties props;
         props.velocityStart = 90;
@@ -75,7 +78,12 @@ TEST(ParticleSim, FairyDustFadesInGrowsTurnsAndFadesOut) {
 }
 
 TEST(ParticleSim, RetirementRules) {
-    struct Case { const char* what; ParticleProperties props; EmissionOrigin at; int expectFrames; };
+    struct Case {
+        const char* what;
+        ParticleProperties props;
+        EmissionOrigin at;
+        int expectFrames;
+    };
     ParticleProperties life;
     life.lifeTime = 1000;  // retired at its 30th frame
     ParticleProperties offScreen;
@@ -103,7 +111,12 @@ TEST(ParticleSim, RetirementRules) {
 TEST(ParticleSim, SpeedChangeBrakesToAStandstillAndStartsFromRest) {
     // The speed change is added every frame and never carries the speed through zero: a braking splat
     // stops and stays, a flame that starts at rest speeds up, a particle sent backwards stops at zero.
-    struct Case { const char* what; double start, change; int frames; double speed; };
+    struct Case {
+        const char* what;
+        double start, change;
+        int frames;
+        double speed;
+    };
     const Case cases[] = {
         {"brakes to a standstill", 70, -1, 100, 0},
         {"speeds up from rest", 0, 1, 10, 10},

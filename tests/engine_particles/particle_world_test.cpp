@@ -15,8 +15,9 @@ namespace {
 class FakeHost;
 
 class FakeView : public EmitterView {
-public:
-    FakeView(FakeHost& host, ParticleEmitter& e, double x0, double y0) : host_(host), emitter_(&e), x(x0), y(y0) {}
+  public:
+    FakeView(FakeHost& host, ParticleEmitter& e, double x0, double y0)
+        : host_(host), emitter_(&e), x(x0), y(y0) {}
     double viewX() const override { return x; }
     double viewY() const override { return y; }
     double viewRotation() const override { return rotation; }
@@ -31,7 +32,7 @@ public:
 };
 
 class FakeHost : public ParticleHost {
-public:
+  public:
     EmitterView* makeEmitterView(ParticleEmitter& e, double x, double y) override {
         auto* v = new FakeView(*this, e, x, y);
         views.insert(v);
@@ -62,7 +63,9 @@ FakeView* viewOf(ParticleWorld& w, const char* name) {
     return e ? static_cast<FakeView*>(e->view) : nullptr;
 }
 
-ParticleProperties fairyDust() { return test::fairyDustType("colored_stars.png"); }
+ParticleProperties fairyDust() {
+    return test::fairyDustType("colored_stars.png");
+}
 
 struct WorldFixture : ::testing::Test {
     FakeHost host;
@@ -154,7 +157,10 @@ TEST_F(WorldFixture, LoopingEmitterStartsAgainWhenItRunsOut) {
 
 TEST_F(WorldFixture, EmitterRotationTurnsTheEmissionOnlyForTypesThatUseIt) {
     // A narrow upward jet from an emitter turned a quarter to the right.
-    struct Case { bool useRotation; double dx, dy; };
+    struct Case {
+        bool useRotation;
+        double dx, dy;
+    };
     for (const Case c : {Case{true, 90, 0}, Case{false, 0, -90}}) {
         FakeHost h;
         ParticleWorld w(h, 5u);

@@ -27,9 +27,10 @@ constexpr int kRate = 44100;
 
 // A service over a folder of fixtures and a frame-stepped virtual clock.
 class AudioFixture {
-public:
+  public:
     explicit AudioFixture(AudioOutput output)
-        : audio_(folder_.path(), [this] { return timeMs(); }, output) {}
+        : audio_(
+              folder_.path(), [this] { return timeMs(); }, output) {}
 
     static void writeFixtures(const TempFolder& folder) {
         services_test::writeSineWav(folder / "half.wav", kRate, 1, kRate / 2);  // 500 ms
@@ -63,7 +64,7 @@ public:
         return out;
     }
 
-private:
+  private:
     struct Writer {
         explicit Writer(const TempFolder& f) { writeFixtures(f); }
     };
@@ -76,8 +77,10 @@ private:
 // Most behaviour must be the same with a device (the dummy driver in tests) and without one.
 class AudioBothOutputs : public ::testing::TestWithParam<AudioOutput> {};
 
-INSTANTIATE_TEST_SUITE_P(Outputs, AudioBothOutputs, ::testing::Values(AudioOutput::Device, AudioOutput::Silent),
-                         [](const auto& param) { return param.param == AudioOutput::Device ? "Device" : "Silent"; });
+INSTANTIATE_TEST_SUITE_P(Outputs, AudioBothOutputs,
+                         ::testing::Values(AudioOutput::Device, AudioOutput::Silent), [](const auto& param) {
+                             return param.param == AudioOutput::Device ? "Device" : "Silent";
+                         });
 
 TEST_P(AudioBothOutputs, LengthComesFromTheDecodedSamples) {
     AudioFixture f(GetParam());
@@ -97,7 +100,7 @@ TEST_P(AudioBothOutputs, OneShotsOverlapAndEndOnTheVirtualClock) {
     // Plays overlap: each takes the next free channel.
     EXPECT_EQ(f.audio().play(half), 1);
     EXPECT_EQ(f.audio().play(half), 2);
-    EXPECT_EQ(f.audio().play(second, {0, 2}), 3);  // three passes: 3000 ms
+    EXPECT_EQ(f.audio().play(second, {0, 2}), 3);   // three passes: 3000 ms
     EXPECT_EQ(f.audio().play(second, {0, -1}), 4);  // without end
     EXPECT_EQ(f.audio().playingCount(), 4);
 
@@ -255,12 +258,14 @@ TEST(Audio, HandlesAndPlayersOutliveTheService) {
 }
 
 TEST(Audio, MasterVolumeIsClampedAndReadBackExactly) {
-    AudioService audio({}, [] { return 0.0; }, AudioOutput::Silent);
+    AudioService audio(
+        {}, [] { return 0.0; }, AudioOutput::Silent);
     struct Case {
         double set;
         double expected;
     };
-    const Case cases[] = {{0.3, 0.3}, {0.95 + 0.1, 1.0}, {0.05 - 0.1, 0.0}, {2.0, 1.0}, {-1.0, 0.0}, {0.0, 0.0}, {1.0, 1.0}};
+    const Case cases[] = {{0.3, 0.3},  {0.95 + 0.1, 1.0}, {0.05 - 0.1, 0.0}, {2.0, 1.0},
+                          {-1.0, 0.0}, {0.0, 0.0},        {1.0, 1.0}};
     for (const Case& c : cases) {
         audio.setMasterVolume(c.set);
         EXPECT_EQ(audio.masterVolume(), c.expected) << "set " << c.set;
@@ -282,7 +287,8 @@ TEST(Audio, MasterVolumeIsClampedAndReadBackExactly) {
 }
 
 TEST(Audio, ChannelVolumesAreClampedAndRecorded) {
-    AudioService audio({}, [] { return 0.0; }, AudioOutput::Silent);
+    AudioService audio(
+        {}, [] { return 0.0; }, AudioOutput::Silent);
     EXPECT_DOUBLE_EQ(audio.volume(11), 1.0);
     EXPECT_TRUE(audio.setVolume(11, 0.5));
     EXPECT_TRUE(audio.setVolume(3, 7.0));
@@ -307,14 +313,16 @@ void writeSineMp3(const services_test::fs::path& file) {
     lame_set_brate(lame, 64);
     ASSERT_GE(lame_init_params(lame), 0);
     std::vector<short> pcm(kRate);
-    for (int i = 0; i < kRate; ++i) pcm[static_cast<std::size_t>(i)] = static_cast<short>(8000 * std::sin(2 * M_PI * 220 * i / kRate));
+    for (int i = 0; i < kRate; ++i)
+        pcm[static_cast<std::size_t>(i)] = static_cast<short>(8000 * std::sin(2 * M_PI * 220 * i / kRate));
     std::vector<unsigned char> out(kRate * 2 + 7200);
     int n = lame_encode_buffer(lame, pcm.data(), pcm.data(), kRate, out.data(), static_cast<int>(out.size()));
     ASSERT_GE(n, 0);
     int m = lame_encode_flush(lame, out.data() + n, static_cast<int>(out.size()) - n);
     ASSERT_GE(m, 0);
     lame_close(lame);
-    services_test::writeBytes(file, std::string(reinterpret_cast<char*>(out.data()), static_cast<std::size_t>(n + m)));
+    services_test::writeBytes(
+        file, std::string(reinterpret_cast<char*>(out.data()), static_cast<std::size_t>(n + m)));
 }
 
 TEST(Audio, StreamDecodesAnMp3WholeAndLoopsOnTheReservedChannel) {

@@ -75,12 +75,13 @@ TEST(DeviceLocale, ReadsSdlLocaleEntries) {
         Opt identifier;
     };
     const Case cases[] = {
-        {"zh", "TW", "zh-Hant_TW"}, {"zh", "CN", "zh-Hans_CN"}, {"zh", "Hant_HK", "zh-Hant_HK"},
-        {"pt", "BR", "pt_BR"},      {"en", nullptr, "en"},      {"de", "", "de"},
+        {"zh", "TW", "zh-Hant_TW"},   {"zh", "CN", "zh-Hans_CN"},    {"zh", "Hant_HK", "zh-Hant_HK"},
+        {"pt", "BR", "pt_BR"},        {"en", nullptr, "en"},         {"de", "", "de"},
         {"C", nullptr, std::nullopt}, {nullptr, "US", std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.language ? c.language : "(none)") + "/" + (c.country ? c.country : "(none)"));
+        SCOPED_TRACE(std::string(c.language ? c.language : "(none)") + "/" +
+                     (c.country ? c.country : "(none)"));
         SDL_Locale locale{c.language, c.country};
         EXPECT_EQ(eng::localeFromSdl(locale).identifier, c.identifier);
     }

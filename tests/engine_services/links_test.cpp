@@ -1,10 +1,10 @@
 // Links out of the game: only web links reach the desktop's opener; store schemes, the product pop-up
 // and the review prompt do nothing here, and every call is recorded.
+#include "engine/device/links.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "engine/device/links.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "sablewing-services-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -39,7 +39,7 @@ public:
     const fs::path& path() const { return path_; }
     fs::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -69,20 +69,24 @@ inline void writeSineWav(const fs::path& file, int rate, int channels, int frame
         for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
         return s;
     };
-    auto u16 = [](std::uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
+    auto u16 = [](std::uint16_t v) {
+        return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
+    };
     const auto blockAlign = static_cast<std::uint16_t>(channels * 2);
     std::string wav = "RIFF" + u32(static_cast<std::uint32_t>(36 + data.size())) + "WAVE";
-    wav += "fmt " + u32(16) + u16(1) + u16(static_cast<std::uint16_t>(channels)) + u32(static_cast<std::uint32_t>(rate)) +
-           u32(static_cast<std::uint32_t>(rate) * blockAlign) + u16(blockAlign) + u16(16);
+    wav += "fmt " + u32(16) + u16(1) + u16(static_cast<std::uint16_t>(channels)) +
+           u32(static_cast<std::uint32_t>(rate)) + u32(static_cast<std::uint32_t>(rate) * blockAlign) +
+           u16(blockAlign) + u16(16);
     wav += "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
     writeBytes(file, wav);
 }
 
 // Sets (or, with nullopt, unsets) environment variables and restores them at the end.
 class EnvGuard {
-public:
+  public:
     void set(const std::string& name, const std::optional<std::string>& value) {
-        if (saved_.end() == std::find_if(saved_.begin(), saved_.end(), [&](auto& s) { return s.first == name; })) {
+        if (saved_.end() ==
+            std::find_if(saved_.begin(), saved_.end(), [&](auto& s) { return s.first == name; })) {
             const char* old = std::getenv(name.c_str());
             saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         }
@@ -100,7 +104,7 @@ public:
         }
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

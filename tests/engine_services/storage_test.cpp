@@ -55,7 +55,8 @@ TEST(DocumentsFolder, TextsComeBackByteForByte) {
     TempFolder tmp;
     DocumentsFolder docs(tmp.path());
     EXPECT_FALSE(docs.readTextFile(kRatingFile).has_value());
-    const std::string texts[] = {"0", "10", "2\n", "", "line\r\nnext", std::string("a\0b", 3), "\xe4\xb8\xad\xff"};
+    const std::string texts[] = {
+        "0", "10", "2\n", "", "line\r\nnext", std::string("a\0b", 3), "\xe4\xb8\xad\xff"};
     for (const std::string& text : texts) {
         ASSERT_TRUE(docs.writeTextFile(kRatingFile, text));
         EXPECT_EQ(docs.readTextFile(kRatingFile), text);
@@ -70,7 +71,8 @@ TEST(DocumentsFolder, NamesThatLeaveTheFolderAreRefused) {
     DocumentsFolder docs(tmp / "docs");
     writeBytes(tmp / "outside", "keep");
     LogCapture log;
-    const std::string names[] = {"", ".", "..", "../outside", "/tmp/x", "a/b", "a\\b", std::string("a\0b", 3), "sub/"};
+    const std::string names[] = {
+        "", ".", "..", "../outside", "/tmp/x", "a/b", "a\\b", std::string("a\0b", 3), "sub/"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         log.lines.clear();
@@ -101,7 +103,8 @@ TEST(DocumentsFolder, LeftoversOfEarlierWritesNeverBlockTheNext) {
     };
     const Case cases[] = {
         {"stale temporary file from a write that died before its rename",
-         [&](const fs::path& d) { writeBytes(d / tmpName, "1"); }, {}},
+         [&](const fs::path& d) { writeBytes(d / tmpName, "1"); },
+         {}},
         {"truncated temporary file", [&](const fs::path& d) { writeBytes(d / tmpName, ""); }, {}},
         {"empty folder in its place", [&](const fs::path& d) { fs::create_directory(d / tmpName); }, {}},
         {"link to another file",
@@ -492,7 +495,8 @@ const Planted kPlanted[] = {
      },
      true},
     {"a link to nothing",
-     [](const fs::path& file, const fs::path& outside) { fs::create_symlink(outside / "missing", file); }, true},
+     [](const fs::path& file, const fs::path& outside) { fs::create_symlink(outside / "missing", file); },
+     true},
     {"a link to a folder",
      [](const fs::path& file, const fs::path& outside) {
          fs::create_directory(outside / "folder");
@@ -512,7 +516,8 @@ const Planted kPlanted[] = {
 std::vector<std::pair<std::string, std::optional<std::string>>> contentsOf(const fs::path& outside) {
     std::vector<std::pair<std::string, std::optional<std::string>>> all;
     for (const std::string& name : folderNames(outside))
-        all.emplace_back(name, fs::is_regular_file(outside / name) ? readBytes(outside / name) : std::nullopt);
+        all.emplace_back(name,
+                         fs::is_regular_file(outside / name) ? readBytes(outside / name) : std::nullopt);
     return all;
 }
 
@@ -679,9 +684,18 @@ TEST(BoxStore, EntriesOfOddKindsAreDroppedAlone) {
 
 TEST(BoxStore, ValuesRoundTripExactly) {
     TempFolder tmp;
-    const double numbers[] = {123.456789, 0.1, 1.0 / 3.0, 100, 9, -0.0, 1e-300, 6.02214076e23,
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                              9007199254740993.0, 287.49999999999994};
+    const double numbers[] = {123.456789,
+                              0.1,
+                              1.0 / 3.0,
+                              100,
+                              9,
+                              -0.0,
+                              1e-300,
+                              6.02214076e23,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::denorm_min(),
+                              9007199254740993.0,
+                              287.49999999999994};
     {
         BoxStore store(tmp.path());
         eng::Box& box = store.openBox(kSettings);

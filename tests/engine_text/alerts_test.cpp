@@ -22,12 +22,16 @@ struct Answer {
 };
 
 class AlertsTest : public HeadlessTextTest {
-protected:
+  protected:
     eng::AlertHandle show(const std::string& title, std::vector<std::string> buttons) {
         return alerts->showAlert(title, "Message of " + title, std::move(buttons),
-                                 [this, title](const AlertEvent& e) { answers.push_back({title, e.action, e.index}); });
+                                 [this, title](const AlertEvent& e) {
+                                     answers.push_back({title, e.action, e.index});
+                                 });
     }
-    std::string shownTitle() const { return alerts->shown() ? alerts->shown()->title : std::string("(none)"); }
+    std::string shownTitle() const {
+        return alerts->shown() ? alerts->shown()->title : std::string("(none)");
+    }
 
     std::vector<Answer> answers;
 };
@@ -92,7 +96,8 @@ TEST_F(AlertsTest, AnswersComeInOrderWithOneBasedIndices) {
     EXPECT_FALSE(alerts->pressButton(1));
     EXPECT_FALSE(alerts->pressBack());
     ASSERT_EQ(alerts->history().size(), 4u);
-    EXPECT_EQ(alerts->history()[1].buttons, (std::vector<std::string>{"Rate This App", "Remind Me Later", "No, Thanks"}));
+    EXPECT_EQ(alerts->history()[1].buttons,
+              (std::vector<std::string>{"Rate This App", "Remind Me Later", "No, Thanks"}));
 }
 
 TEST_F(AlertsTest, AnAlertShownFromACallbackWaitsBehindTheQueue) {
@@ -170,7 +175,9 @@ TEST_F(AlertsTest, TakesEveryTouchAndOnlyAFullTapOnAButtonAnswers) {
         {"down on NO, up on YES", {{P::Began, x1, y1}, {P::Moved, x2, y2}, {P::Ended, x2, y2}}, false},
         {"down on NO, cancelled", {{P::Began, x1, y1}, {P::Cancelled, x1, y1}}, false},
         {"slide onto YES and lift", {{P::Began, 10, 10}, {P::Moved, x2, y2}, {P::Ended, x2, y2}}, false},
-        {"down on YES, wander off and back, lift", {{P::Began, x2, y2}, {P::Moved, 10, 10}, {P::Moved, x2, y2}, {P::Ended, x2, y2}}, true},
+        {"down on YES, wander off and back, lift",
+         {{P::Began, x2, y2}, {P::Moved, 10, 10}, {P::Moved, x2, y2}, {P::Ended, x2, y2}},
+         true},
     };
     for (const Gesture& g : gestures) {
         SCOPED_TRACE(g.name);
@@ -206,7 +213,8 @@ TEST_F(AlertsTest, DrawnAboveEverythingAndGoneWhenAnswered) {
     EXPECT_LT(dimmed.r, 200);
     EXPECT_EQ(dimmed.g, 0);
     const eng::FRect& panel = alerts->view().panel();
-    const eng::Rgba inside = headless->pixel(static_cast<int>((panel.x + 4) * 2), static_cast<int>((panel.y + panel.h / 2) * 2));
+    const eng::Rgba inside =
+        headless->pixel(static_cast<int>((panel.x + 4) * 2), static_cast<int>((panel.y + panel.h / 2) * 2));
     EXPECT_GT(inside.g, 200) << "the panel is light";
     EXPECT_TRUE(alerts->view().stacked()) << "three buttons stand one under the other";
     alerts->pressButton(2);
@@ -267,7 +275,9 @@ TEST_F(AlertsTest, AnOwnedAlertsAnswerEndsWithItsOwner) {
     auto owner = std::make_unique<eng::Owner>(*runtime);
     const auto showOwned = [&](const std::string& title) {
         alerts->showAlert(*owner, title, "Message of " + title, {"NO", "YES"},
-                          [this, title](const AlertEvent& e) { answers.push_back({title, e.action, e.index}); });
+                          [this, title](const AlertEvent& e) {
+                              answers.push_back({title, e.action, e.index});
+                          });
     };
     showOwned("answered");
     ASSERT_TRUE(alerts->pressButton(2));

@@ -12,7 +12,7 @@
 #include "engine/text/text_object.hpp"
 
 class HeadlessTextTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string fonts = std::string(SABLEWING_ASSET_DIR) + "/fonts/";
         if (!std::filesystem::exists(fonts + std::string(eng::fontFileLatin)) ||

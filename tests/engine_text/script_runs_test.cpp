@@ -1,10 +1,11 @@
 // Script runs, bidi levels and visual order of one line, and the UTF-8 decoder under them.
+#include "engine/text/script_runs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/text/script_runs.hpp"
 #include "engine/text/utf8.hpp"
 
 namespace {
@@ -36,11 +37,16 @@ TEST(ScriptRuns, LinesCutIntoRunsAndOrderedForDisplay) {
          "Sablewingを楽しんで",
          {{"Sablewing", Script::Latin, false}, {"を楽しんで", Script::Han, false}},
          {0, 1}},
-        {"hangul with a Latin name", "Sablewing이 좋아요", {{"Sablewing", Script::Latin, false}, {"이 좋아요", Script::Hangul, false}}, {0, 1}},
+        {"hangul with a Latin name",
+         "Sablewing이 좋아요",
+         {{"Sablewing", Script::Latin, false}, {"이 좋아요", Script::Hangul, false}},
+         {0, 1}},
         {"arabic alone runs right to left", "مرحبا بك", {{"مرحبا بك", Script::Arabic, true}}, {0}},
         {"arabic with a Latin word: the Latin word stands left of the Arabic before it",
          "هل تستمتع بـ Sablewing؟",
-         {{"هل تستمتع بـ ", Script::Arabic, true}, {"Sablewing", Script::Latin, false}, {"؟", Script::Arabic, true}},
+         {{"هل تستمتع بـ ", Script::Arabic, true},
+          {"Sablewing", Script::Latin, false},
+          {"؟", Script::Arabic, true}},
          {2, 1, 0}},
         {"digits in an Arabic line keep left-to-right order and stand left of the words before them",
          "لمدة 3 ثوانٍ",
@@ -75,7 +81,9 @@ TEST(ScriptRuns, LinesCutIntoRunsAndOrderedForDisplay) {
         {"an empty line has no runs", "", {}, {}},
         {"a Latin line with an Arabic word keeps the Latin order",
          "Hello مرحبا world",
-         {{"Hello ", Script::Latin, false}, {"مرحبا", Script::Arabic, true}, {" world", Script::Latin, false}},
+         {{"Hello ", Script::Latin, false},
+          {"مرحبا", Script::Arabic, true},
+          {" world", Script::Latin, false}},
          {0, 1, 2}},
     };
     for (const RunCase& c : cases) {
@@ -98,8 +106,8 @@ TEST(ScriptRuns, ScriptOfEachCodePoint) {
         {U"Aé\u1EA0\uFF21", Script::Latin},  // with diacritics, full width
         {U"Ωά", Script::Greek},
         {U"ЖёѢ", Script::Cyrillic},
-        {U"بؠ\uFEFB", Script::Arabic},  // and a presentation form
-        {U"가\u1100\u3131", Script::Hangul},  // syllable, jamo, compatibility jamo
+        {U"بؠ\uFEFB", Script::Arabic},          // and a presentation form
+        {U"가\u1100\u3131", Script::Hangul},    // syllable, jamo, compatibility jamo
         {U"漢\U00020000あアｱㄅ", Script::Han},  // with kana, half-width kana and bopomofo
         {U"3 ?。\u3000？ー؟،\uFFFD\U0001F600", Script::Common},
         {U"\u0301\u064E\u3099\u200D\uFE0F", Script::Inherited},
@@ -112,8 +120,11 @@ TEST(ScriptRuns, ScriptOfEachCodePoint) {
 
 TEST(ScriptRuns, NestedLevelsReverseInnermostFirst) {
     // Levels 1 2 2 1 0: the two level-2 runs keep their order between themselves once both reversals ran.
-    std::vector<eng::TextRun> runs = {{0, 1, Script::Arabic, 1}, {1, 2, Script::Latin, 2}, {2, 3, Script::Latin, 2},
-                                      {3, 4, Script::Arabic, 1}, {4, 5, Script::Latin, 0}};
+    std::vector<eng::TextRun> runs = {{0, 1, Script::Arabic, 1},
+                                      {1, 2, Script::Latin, 2},
+                                      {2, 3, Script::Latin, 2},
+                                      {3, 4, Script::Arabic, 1},
+                                      {4, 5, Script::Latin, 0}};
     EXPECT_EQ(eng::visualOrder(runs), (std::vector<std::size_t>{3, 1, 2, 0, 4}));
     EXPECT_TRUE(eng::visualOrder({}).empty());
 }
@@ -133,10 +144,12 @@ TEST(Utf8, BadBytesBecomeReplacementCharacters) {
     };
     const std::vector<Case> cases = {
         {"aé€𝄞", U"aé€𝄞"},
-        {"a\xFF" "b", U"a\uFFFDb"},
-        {"\xC3", U"\uFFFD"},                // cut at the end
-        {"\xE2\x82", U"\uFFFD\uFFFD"},      // cut at the end, two bytes
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},      // overlong slash
+        {"a\xFF"
+         "b",
+         U"a\uFFFDb"},
+        {"\xC3", U"\uFFFD"},                      // cut at the end
+        {"\xE2\x82", U"\uFFFD\uFFFD"},            // cut at the end, two bytes
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong slash
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
         {"", U""},
     };

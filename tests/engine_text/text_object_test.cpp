@@ -12,7 +12,7 @@
 namespace {
 
 class TextObjectTest : public HeadlessTextTest {
-protected:
+  protected:
     // Rows and columns (window pixels) where a pixel differs from the background by more than `tolerance`.
     struct Ink {
         int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
@@ -24,7 +24,8 @@ protected:
         for (int y = 0; y < s->h; ++y) {
             for (int x = 0; x < s->w; ++x) {
                 const eng::Rgba p = headless->pixel(x, y);
-                const int d = std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b);
+                const int d = std::abs(p.r - background.r) + std::abs(p.g - background.g) +
+                              std::abs(p.b - background.b);
                 if (d <= tolerance) continue;
                 ink.top = std::min(ink.top, y);
                 ink.bottom = std::max(ink.bottom, y);
@@ -136,7 +137,8 @@ TEST_F(TextObjectTest, EmbossedTextHasThePlainMetricsAndALightAndDarkCopy) {
 TEST_F(TextObjectTest, EverySampleInEveryFontAsObjects) {
     for (const auto& sample : textsamples::samples) {
         text->setLanguage(std::string(sample.language));
-        for (std::string_view font : {eng::fontCoolvetica, eng::fontPrintBold, eng::systemFont, eng::fontHelvetica}) {
+        for (std::string_view font :
+             {eng::fontCoolvetica, eng::fontPrintBold, eng::systemFont, eng::fontHelvetica}) {
             SCOPED_TRACE(std::string(font) + ": " + std::string(sample.text));
             auto t = text->newText(nullptr, sample.text, font, 14);
             EXPECT_EQ(t->missingGlyphs(), 0);

@@ -1,5 +1,9 @@
 // Shaping and drawing with the bundled fonts: every sample in every logical font draws without a missing
 // glyph, right-to-left lines come out in the right order, CJK draws real glyphs, and sizes are stable.
+#include "engine/text/text_shaper.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +14,8 @@
 #include <tuple>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include "engine/text/font_library.hpp"
 #include "engine/text/line_breaks.hpp"
-#include "engine/text/text_shaper.hpp"
 #include "engine/text/utf8.hpp"
 #include "engine/util/log.hpp"
 #include "tests/engine_text/text_samples.hpp"
@@ -37,7 +37,9 @@ struct AlphaImage {
     int h = 0;
     std::vector<Uint8> a;
     Uint8 at(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : a[y * w + x]; }
-    long inked() const { return std::count_if(a.begin(), a.end(), [](Uint8 v) { return v > 127; }); }
+    long inked() const {
+        return std::count_if(a.begin(), a.end(), [](Uint8 v) { return v > 127; });
+    }
 };
 
 AlphaImage alphaOf(SDL_Surface* s) {
@@ -48,7 +50,8 @@ AlphaImage alphaOf(SDL_Surface* s) {
     img.h = c->h;
     img.a.resize(static_cast<std::size_t>(img.w * img.h));
     for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x) img.a[y * img.w + x] = static_cast<Uint8*>(c->pixels)[y * c->pitch + x * 4 + 3];
+        for (int x = 0; x < img.w; ++x)
+            img.a[y * img.w + x] = static_cast<Uint8*>(c->pixels)[y * c->pitch + x * 4 + 3];
     SDL_FreeSurface(c);
     return img;
 }
@@ -76,7 +79,7 @@ std::pair<int, double> bestColumn(const AlphaImage& whole, const AlphaImage& par
 }
 
 class TextShaperTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fontsInstalled()) GTEST_SKIP() << "fonts not copied to " << fontDir;
         lib = std::make_unique<eng::FontLibrary>(fontDir);
@@ -85,7 +88,8 @@ protected:
     }
 
     // A run drawn straight through the font engine with one face, direction and script.
-    AlphaImage drawRun(const eng::ChainFace& face, const std::string& text, bool rtl, const char* script, int px) {
+    AlphaImage drawRun(const eng::ChainFace& face, const std::string& text, bool rtl, const char* script,
+                       int px) {
         TTF_Font* f = lib->font(face, px);
         TTF_SetFontDirection(f, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
         TTF_SetFontScriptName(f, script);
@@ -103,7 +107,8 @@ TEST_F(TextShaperTest, EverySampleInEveryFontHasAllItsGlyphs) {
     for (const auto& sample : textsamples::samples) {
         lib->setLanguage(std::string(sample.language));
         for (std::string_view font : logicalFonts) {
-            SCOPED_TRACE(std::string(font) + " / " + std::string(sample.language) + ": " + std::string(sample.text));
+            SCOPED_TRACE(std::string(font) + " / " + std::string(sample.language) + ": " +
+                         std::string(sample.text));
             const eng::RenderedText r = shaper->render(sample.text, font, 12, 2);
             EXPECT_EQ(r.missingGlyphs, 0);
             ASSERT_NE(r.surface, nullptr);
@@ -118,9 +123,11 @@ TEST_F(TextShaperTest, EverySampleInEveryFontHasAllItsGlyphs) {
 }
 
 TEST_F(TextShaperTest, HanTakesTheFaceOfTheLanguage) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ja", "Noto Sans CJK JP"}, {"ko", "Noto Sans CJK KR"}, {"zh-Hans", "Noto Sans CJK SC"},
-        {"zh-Hant", "Noto Sans CJK TC"}, {"en", "Noto Sans CJK JP"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"ja", "Noto Sans CJK JP"},
+                                                                    {"ko", "Noto Sans CJK KR"},
+                                                                    {"zh-Hans", "Noto Sans CJK SC"},
+                                                                    {"zh-Hant", "Noto Sans CJK TC"},
+                                                                    {"en", "Noto Sans CJK JP"}};
     for (const auto& [language, family] : cases) {
         SCOPED_TRACE(language);
         lib->setLanguage(language);
@@ -195,7 +202,8 @@ TEST_F(TextShaperTest, ArabicIsJoinedAndRunsRightToLeft) {
     EXPECT_LT(difference(shown, rtl, 0, oy), 1.0);
     // …and the letters are joined: drawing them one by one gives a different, wider picture.
     int isolatedWidth = 0;
-    for (const char* letter : {"س", "ل", "ا", "م"}) isolatedWidth += drawRun(arabic, letter, true, "Arab", px).w;
+    for (const char* letter : {"س", "ل", "ا", "م"})
+        isolatedWidth += drawRun(arabic, letter, true, "Arab", px).w;
     EXPECT_LT(shown.w, isolatedWidth);
 }
 
@@ -265,7 +273,12 @@ TEST_F(TextShaperTest, BadInputGivesADefinedResult) {
     EXPECT_EQ(logged.size(), 1u);
     shaper->render("Hello", "NoSuchFont", 12, 2);
     EXPECT_EQ(logged.size(), 1u) << "an unknown name is reported once";
-    EXPECT_GT(shaper->render("a\xFF\xFE" "b", eng::systemFont, 12, 2).width(), 0);
+    EXPECT_GT(shaper
+                  ->render("a\xFF\xFE"
+                           "b",
+                           eng::systemFont, 12, 2)
+                  .width(),
+              0);
     for (double size : {0.0, -5.0, std::nan(""), 1e9}) {
         const eng::RenderedText r = shaper->render("Hi", eng::systemFont, size, 2);
         EXPECT_GE(r.pixelSize, 1);
@@ -356,7 +369,8 @@ TEST_F(TextShaperTest, WrapKeepsLinesWithinTheWidth) {
     // Closing punctuation stays at the end of the line it closes.
     lib->setLanguage("ja");
     for (double width : {60.0, 80.0, 100.0, 120.0}) {
-        for (const std::string& l : shaper->wrap("押し続けてください。設定、パズル、背景。", eng::systemFont, 14, width, 2)) {
+        for (const std::string& l :
+             shaper->wrap("押し続けてください。設定、パズル、背景。", eng::systemFont, 14, width, 2)) {
             EXPECT_NE(l.rfind("。", 0), 0u) << l;
             EXPECT_NE(l.rfind("、", 0), 0u) << l;
         }

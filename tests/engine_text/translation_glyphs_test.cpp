@@ -14,7 +14,8 @@ namespace {
 
 TEST(TranslationGlyphs, EveryTranslationInEveryLogicalFont) {
     const std::string fontDir = std::string(SABLEWING_ASSET_DIR) + "/fonts";
-    if (!std::filesystem::exists(fontDir + "/" + std::string(eng::fontFileCjk))) GTEST_SKIP() << "fonts not copied";
+    if (!std::filesystem::exists(fontDir + "/" + std::string(eng::fontFileCjk)))
+        GTEST_SKIP() << "fonts not copied";
     eng::FontLibrary lib(fontDir);
     ASSERT_TRUE(lib.usable());
     eng::TextShaper shaper(lib);
@@ -25,7 +26,8 @@ TEST(TranslationGlyphs, EveryTranslationInEveryLogicalFont) {
         lib.setLanguage(std::string(code));
         for (const std::string& key : table.keys()) {
             const std::string text = table.text(key, code);
-            for (std::string_view font : {eng::fontCoolvetica, eng::fontPrintBold, eng::systemFont, eng::fontHelvetica}) {
+            for (std::string_view font :
+                 {eng::fontCoolvetica, eng::fontPrintBold, eng::systemFont, eng::fontHelvetica}) {
                 SCOPED_TRACE(std::string(code) + " / " + std::string(font) + ": " + text);
                 const eng::RenderedText r = shaper.measure(text, font, 12, 2);
                 EXPECT_EQ(r.missingGlyphs, 0);

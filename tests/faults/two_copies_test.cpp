@@ -125,20 +125,42 @@ TEST(TwoCopies, NeitherUndoesWhatTheOtherSaved) {
     const std::string pieces = settings::kNumberOfPieces, help = settings::kBackHelp;
     const Case cases[] = {
         {"the first copy quits first",
-         {{0, "start"}, {0, "set " + pieces + " 16"}, {0, "save"}, {1, "start"}, {1, "set " + help + " false"},
-          {1, "save"}, {0, "quit"}, {1, "quit"}},
+         {{0, "start"},
+          {0, "set " + pieces + " 16"},
+          {0, "save"},
+          {1, "start"},
+          {1, "set " + help + " false"},
+          {1, "save"},
+          {0, "quit"},
+          {1, "quit"}},
          {{pieces, 16}, {help, false}, {settings::kPickedAd, 2}}},
         {"the second copy quits first",
-         {{0, "start"}, {0, "set " + pieces + " 16"}, {0, "save"}, {1, "start"}, {1, "set " + help + " false"},
-          {1, "save"}, {1, "quit"}, {0, "quit"}},
+         {{0, "start"},
+          {0, "set " + pieces + " 16"},
+          {0, "save"},
+          {1, "start"},
+          {1, "set " + help + " false"},
+          {1, "save"},
+          {1, "quit"},
+          {0, "quit"}},
          {{pieces, 16}, {help, false}, {settings::kPickedAd, 2}}},
         {"choices left on the open panels are saved by each quit",
-         {{0, "start"}, {1, "start"}, {0, "set " + pieces + " 16"}, {1, "set " + help + " false"}, {1, "quit"},
+         {{0, "start"},
+          {1, "start"},
+          {0, "set " + pieces + " 16"},
+          {1, "set " + help + " false"},
+          {1, "quit"},
           {0, "quit"}},
          {{pieces, 16}, {help, false}, {settings::kPickedAd, 2}}},
         {"the same choice in both: the one saved last holds",
-         {{0, "start"}, {1, "start"}, {0, "set " + pieces + " 16"}, {0, "save"}, {1, "set " + pieces + " 20"},
-          {1, "save"}, {0, "quit"}, {1, "quit"}},
+         {{0, "start"},
+          {1, "start"},
+          {0, "set " + pieces + " 16"},
+          {0, "save"},
+          {1, "set " + pieces + " 20"},
+          {1, "save"},
+          {0, "quit"},
+          {1, "quit"}},
          {{pieces, 20}, {help, true}, {settings::kPickedAd, 2}}},
     };
     for (const Case& c : cases) {
@@ -162,7 +184,8 @@ TEST(TwoCopies, NeitherUndoesWhatTheOtherSaved) {
             const auto it = saved.find(key);
             EXPECT_TRUE(it != saved.end() && it->second == value) << key;
         }
-        EXPECT_EQ(faults::namesIn(docs.path()), std::vector<std::string>{"settings.json"});  // nothing left beside it
+        EXPECT_EQ(faults::namesIn(docs.path()),
+                  std::vector<std::string>{"settings.json"});  // nothing left beside it
     }
 }
 

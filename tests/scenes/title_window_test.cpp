@@ -103,7 +103,8 @@ class WindowPlay : public testing::Test {
         ASSERT_TRUE(game_->started());
         watch_.emplace(screen_, *game_);
         watch_->pictures() = road_.pictures;
-        ASSERT_TRUE(waitFor([&] { return screen_.findWindow(); }, 15s)) << "the game's window never showed; last X error: " << screen_.lastXError();
+        ASSERT_TRUE(waitFor([&] { return screen_.findWindow(); }, 15s))
+            << "the game's window never showed; last X error: " << screen_.lastXError();
     }
     void TearDown() override { EXPECT_EQ(screen_.failedCommands(), std::vector<std::string>{}); }
 

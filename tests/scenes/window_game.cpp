@@ -129,7 +129,8 @@ GameProcess::GameProcess(const std::string& binary, const std::string& documents
                                  "LC_MESSAGES=", "LANGUAGE=", "LD_PRELOAD="})
             if (v.rfind(name, 0) == 0) return true;
         for (const std::string& own : environment)
-            if (const std::size_t eq = own.find('='); eq != std::string::npos && v.compare(0, eq + 1, own, 0, eq + 1) == 0)
+            if (const std::size_t eq = own.find('=');
+                eq != std::string::npos && v.compare(0, eq + 1, own, 0, eq + 1) == 0)
                 return true;
         return false;
     };
@@ -219,7 +220,8 @@ XServer::XServer(const std::string& screen) {
     std::string number;
     char c = 0;
     pollfd ready{out[0], POLLIN, 0};
-    while (pid_ > 0 && poll(&ready, 1, 15000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    while (pid_ > 0 && poll(&ready, 1, 15000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
+        number.push_back(c);
     close(out[0]);
     if (!number.empty() && c == '\n') display_ = ":" + number;
 }

@@ -140,7 +140,8 @@ class GameOnItsOwnServer : public testing::Test {
             tap(name);
             std::this_thread::sleep_for(200ms);
         }
-        ASSERT_TRUE(watch_->waitForScene("panel, choices made", 5s)) << testing::PrintToString(watch_->seen());
+        ASSERT_TRUE(watch_->waitForScene("panel, choices made", 5s))
+            << testing::PrintToString(watch_->seen());
         // Stored in the game, not yet on disk: the panel saves when it closes.
         ASSERT_NE(chosenPartOf(savedSettings(*docs_)), kChosen);
     }
@@ -163,7 +164,8 @@ TEST_F(GameOnItsOwnServer, MapsOneWindowAtStart) {
     windows.update();
     ASSERT_EQ(windows.mapped().size(), 1u) << "windows mapped: " << testing::PrintToString(windows.mapped());
     EXPECT_EQ(windows.mapped().front(), screen_->windowId()) << "the one mapped is the one showing the game";
-    EXPECT_EQ(std::count(windows.destroyed().begin(), windows.destroyed().end(), windows.mapped().front()), 0);
+    EXPECT_EQ(std::count(windows.destroyed().begin(), windows.destroyed().end(), windows.mapped().front()),
+              0);
 }
 
 // Ended by a signal while the settings panel is open, the game saves what was chosen on it and ends in
@@ -210,8 +212,8 @@ TEST_F(GameOnItsOwnServer, AWindowMadeHugeIsTakenBackWithinTheScreen) {
     };
     // The resize reaches the window before the game hears of it.
     std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(watch_->waitFor(within, 5s)) << "the window stays "
-                                             << testing::PrintToString(screen_->windowSize());
+    EXPECT_TRUE(watch_->waitFor(within, 5s))
+        << "the window stays " << testing::PrintToString(screen_->windowSize());
     std::this_thread::sleep_for(1s);
     const std::optional<std::pair<int, int>> size = screen_->windowSize();
     ASSERT_TRUE(size);

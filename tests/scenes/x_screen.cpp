@@ -167,7 +167,8 @@ void XWindowWatch::update() {
         // Only the root's own children: a window manager's frames would tell their insides too.
         if (e.type == MapNotify && e.xmap.event == root && !e.xmap.override_redirect)
             mapped_.push_back(e.xmap.window);
-        if (e.type == DestroyNotify && e.xdestroywindow.event == root) destroyed_.push_back(e.xdestroywindow.window);
+        if (e.type == DestroyNotify && e.xdestroywindow.event == root)
+            destroyed_.push_back(e.xdestroywindow.window);
     }
 }
 

@@ -32,7 +32,7 @@ struct Book {
 // A small scene: a group with a full-screen rectangle that counts touches, and optionally two objects
 // left loose on the stage (A, then B).
 class TestScene : public shell::SceneModule {
-public:
+  public:
     TestScene(eng::Runtime& rt, Book& book, std::string name, bool leaveLoose)
         : rt_(rt), book_(book), name_(std::move(name)), leaveLoose_(leaveLoose) {
         ++book_.loads;
@@ -58,7 +58,7 @@ public:
     }
     bool builtWithParams = false;
 
-private:
+  private:
     eng::Runtime& rt_;
     Book& book_;
     std::string name_;
@@ -66,14 +66,15 @@ private:
 };
 
 class ScenewrightTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { make(960, 640); }
 
     void make(int w, int h) {
         manager.reset();
         registry = shell::SceneRegistry{};
         rt.reset();
-        rt = std::make_unique<eng::Runtime>(std::make_unique<eng::HeadlessBackend>(w, h), eng::RuntimeSettings{.assetRoot = {}, .drawEveryFrame = false});
+        rt = std::make_unique<eng::Runtime>(std::make_unique<eng::HeadlessBackend>(w, h),
+                                            eng::RuntimeSettings{.assetRoot = {}, .drawEveryFrame = false});
         // Start-up's splash group sits on the stage before the manager exists.
         splash = rt->display().newGroup();
         splash->setName("splash");
@@ -81,10 +82,10 @@ protected:
             registry.add(name, [this, name] { return std::make_unique<TestScene>(*rt, book, name, false); });
         }
         registry.add("loose", [this] { return std::make_unique<TestScene>(*rt, book, "loose", true); });
-        manager = std::make_unique<Scenewright>(
-            *rt, registry, [this](eng::Owner&, auto& t, auto& m, auto& b, auto closed) {
-                reports.push_back({t, m, b, std::move(closed)});
-            });
+        manager = std::make_unique<Scenewright>(*rt, registry,
+                                                [this](eng::Owner&, auto& t, auto& m, auto& b, auto closed) {
+                                                    reports.push_back({t, m, b, std::move(closed)});
+                                                });
         splash->insert(manager->scenewrightView());
     }
 
@@ -251,8 +252,10 @@ TEST(ScenewrightMetrics, NextViewParksBeyondTheVisibleRightEdge) {
         int w, h;
         double expectedX;
     };
-    for (const Case& c : {Case{960, 640, 480.0}, Case{1280, 720, 480.0 + 2 * 44.444444444444}, Case{1024, 768, 480.0}}) {
-        eng::Runtime rt(std::make_unique<eng::HeadlessBackend>(c.w, c.h), eng::RuntimeSettings{.assetRoot = {}, .drawEveryFrame = false});
+    for (const Case& c :
+         {Case{960, 640, 480.0}, Case{1280, 720, 480.0 + 2 * 44.444444444444}, Case{1024, 768, 480.0}}) {
+        eng::Runtime rt(std::make_unique<eng::HeadlessBackend>(c.w, c.h),
+                        eng::RuntimeSettings{.assetRoot = {}, .drawEveryFrame = false});
         shell::SceneRegistry reg;
         Book book;
         reg.add("a", [&] { return std::make_unique<TestScene>(rt, book, "a", false); });
@@ -293,8 +296,16 @@ TEST(ScenewrightColours, FadeColor) {
 // --- Failures ---
 
 class Broken : public shell::SceneModule {
-public:
-    enum class Kind { NoNew, NewThrows, NotAGroup, GroupCleanThrows, InitVarsThrows, ModuleCleanThrows, MissingImage };
+  public:
+    enum class Kind {
+        NoNew,
+        NewThrows,
+        NotAGroup,
+        GroupCleanThrows,
+        InitVarsThrows,
+        ModuleCleanThrows,
+        MissingImage
+    };
     Broken(eng::Runtime& rt, Kind kind) : rt_(rt), kind_(kind) {}
     bool hasNew() const override { return kind_ != Kind::NoNew; }
     bool hasClean() const override { return kind_ == Kind::ModuleCleanThrows; }
@@ -303,16 +314,24 @@ public:
         auto group = rt_.display().newGroup();
         rt_.display().newRect(group, 0, 0, 10, 10);
         switch (kind_) {
-            case Kind::NewThrows: throw std::runtime_error("half built");
-            case Kind::MissingImage: rt_.display().newImage(group, "nosuchpicture.png", 40, 40); return {group, {}, {}};
-            case Kind::NotAGroup: group->removeSelf(); return {rt_.display().newRect(nullptr, 0, 0, 1, 1), {}, {}};
-            case Kind::GroupCleanThrows: return {group, [] { throw std::runtime_error("clean"); }, {}};
-            case Kind::InitVarsThrows: return {group, {}, [] { throw std::runtime_error("init"); }};
-            default: return {group, {}, {}};
+            case Kind::NewThrows:
+                throw std::runtime_error("half built");
+            case Kind::MissingImage:
+                rt_.display().newImage(group, "nosuchpicture.png", 40, 40);
+                return {group, {}, {}};
+            case Kind::NotAGroup:
+                group->removeSelf();
+                return {rt_.display().newRect(nullptr, 0, 0, 1, 1), {}, {}};
+            case Kind::GroupCleanThrows:
+                return {group, [] { throw std::runtime_error("clean"); }, {}};
+            case Kind::InitVarsThrows:
+                return {group, {}, [] { throw std::runtime_error("init"); }};
+            default:
+                return {group, {}, {}};
         }
     }
 
-private:
+  private:
     eng::Runtime& rt_;
     Kind kind_;
 };
@@ -322,16 +341,21 @@ TEST_F(ScenewrightTest, EveryFailureIsReportedWithItsExactText) {
     struct Case {
         const char* scene;
         std::function<std::unique_ptr<shell::SceneModule>()> factory;  // empty: not registered
-        bool leaveFirst;   // the failure shows when leaving the scene
+        bool leaveFirst;  // the failure shows when leaving the scene
         const char* message;
     };
     eng::Runtime* r = nullptr;
     auto broken = [&r](K k) { return [&r, k] { return std::make_unique<Broken>(*r, k); }; };
     const std::vector<Case> cases = {
-        {"nowhere", {}, false,
-         "Scenewright ERROR: Failed to load module 'nowhere' - Please check if the file exists and it is correct."},
-        {"throwsonload", [] () -> std::unique_ptr<shell::SceneModule> { throw std::runtime_error("x"); }, false,
-         "Scenewright ERROR: Failed to load module 'throwsonload' - Please check if the file exists and it is correct."},
+        {"nowhere",
+         {},
+         false,
+         "Scenewright ERROR: Failed to load module 'nowhere' - Please check if the file exists and it is "
+         "correct."},
+        {"throwsonload", []() -> std::unique_ptr<shell::SceneModule> { throw std::runtime_error("x"); },
+         false,
+         "Scenewright ERROR: Failed to load module 'throwsonload' - Please check if the file exists and it "
+         "is correct."},
         {"nonew", broken(K::NoNew), false, "Scenewright ERROR: Module 'nonew' must have a new() function."},
         {"newthrows", broken(K::NewThrows), false,
          "Scenewright ERROR: Failed to execute new( params ) function on 'newthrows'."},
@@ -343,7 +367,8 @@ TEST_F(ScenewrightTest, EveryFailureIsReportedWithItsExactText) {
          "Scenewright ERROR: Failed to initiate variables of object 'initthrows' - Please verify the "
          "localGroup.initVars() function."},
         {"groupclean", broken(K::GroupCleanThrows), true,
-         "Scenewright ERROR: Failed to clean object 'groupclean' - Please verify the localGroup.clean() function."},
+         "Scenewright ERROR: Failed to clean object 'groupclean' - Please verify the localGroup.clean() "
+         "function."},
         {"moduleclean", broken(K::ModuleCleanThrows), true,
          "Scenewright ERROR: Failed to clean module 'moduleclean' - Please verify the clean() function."},
     };

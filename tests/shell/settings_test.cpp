@@ -26,8 +26,18 @@ TEST(Settings, ReadsAreChecked) {
         BoxValue stored;
         int expected;
     };
-    for (const Pieces& c : std::vector<Pieces>{{9, 9}, {12, 12}, {16, 16}, {20, 20}, {24, 24}, {10, 9}, {0, 9},
-                                               {-12, 9}, {24.5, 9}, {nan, 9}, {"16", 9}, {true, 9}}) {
+    for (const Pieces& c : std::vector<Pieces>{{9, 9},
+                                               {12, 12},
+                                               {16, 16},
+                                               {20, 20},
+                                               {24, 24},
+                                               {10, 9},
+                                               {0, 9},
+                                               {-12, 9},
+                                               {24.5, 9},
+                                               {nan, 9},
+                                               {"16", 9},
+                                               {true, 9}}) {
         box.set(settings::kNumberOfPieces, c.stored);
         EXPECT_EQ(settings::numberOfPieces(box), c.expected);
     }
@@ -38,13 +48,13 @@ TEST(Settings, ReadsAreChecked) {
         BoxValue stored;
         double expected;
     };
-    for (const Number& c : std::vector<Number>{{40, 40}, {12.5, 12.5}, {0, 40}, {-5, 40}, {inf, 40}, {nan, 40},
-                                               {"40", 40}, {false, 40}}) {
+    for (const Number& c : std::vector<Number>{
+             {40, 40}, {12.5, 12.5}, {0, 40}, {-5, 40}, {inf, 40}, {nan, 40}, {"40", 40}, {false, 40}}) {
         box.set(settings::kMargin, c.stored);
         EXPECT_EQ(settings::margin(box), c.expected);
     }
-    for (const Number& c : std::vector<Number>{{100, 100}, {-1234.75, -1234.75}, {0, 0}, {inf, 100}, {nan, 100},
-                                               {"x", 100}}) {
+    for (const Number& c :
+         std::vector<Number>{{100, 100}, {-1234.75, -1234.75}, {0, 0}, {inf, 100}, {nan, 100}, {"x", 100}}) {
         box.set(settings::kPuzzlePlace, c.stored);
         EXPECT_EQ(settings::puzzlePlace(box), c.expected);
     }

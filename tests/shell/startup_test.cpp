@@ -20,27 +20,32 @@ using eng::test::Harness;
 using eng::test::HarnessSettings;
 using eng::test::TempDir;
 
-int framesFor(double ms) { return static_cast<int>(eng::dueFrame(0, ms)); }
+int framesFor(double ms) {
+    return static_cast<int>(eng::dueFrame(0, ms));
+}
 
 // A title scene that is just a group: enough for the hand-over and the back key.
 class StubTitle : public shell::SceneModule {
-public:
+  public:
     explicit StubTitle(shell::App& app) : app_(app) {}
-    shell::SceneScreen create(const shell::SceneParams*) override { return {app_.display().newGroup(), {}, {}}; }
+    shell::SceneScreen create(const shell::SceneParams*) override {
+        return {app_.display().newGroup(), {}, {}};
+    }
 
-private:
+  private:
     shell::App& app_;
 };
 
 class StubScene : public StubTitle {
-public:
+  public:
     using StubTitle::StubTitle;
 };
 
 // One launch of the game on the headless runtime, with a documents folder that outlives it.
 struct Launch {
     explicit Launch(const fs::path& docs, eng::DeviceInfo device = {}, bool withTitle = true)
-        : harness(HarnessSettings{.assetRoot = eng::test::buildAssetDir(), .documentsFolder = docs.string(),
+        : harness(HarnessSettings{.assetRoot = eng::test::buildAssetDir(),
+                                  .documentsFolder = docs.string(),
                                   .drawEveryFrame = false}) {
         shell::AppOptions options;
         options.documentsFolder = docs;
@@ -228,7 +233,8 @@ TEST(Startup, SettingsAreSavedWhenTheGameGoesAwayOrCloses) {
 TEST(Startup, OpensTheSettingsBoxAndFixesTheRunsValuesOnce) {
     TempDir docs;
     Harness harness(HarnessSettings{.assetRoot = eng::test::buildAssetDir(),
-                                    .documentsFolder = docs.path().string(), .drawEveryFrame = false});
+                                    .documentsFolder = docs.path().string(),
+                                    .drawEveryFrame = false});
     shell::AppOptions options;
     options.documentsFolder = docs.path();
     options.seed = 7;
@@ -289,7 +295,9 @@ TEST(Startup, SplashTimelineOnTheVirtualClock) {
             if (r.op == eng::SoundOp::Play && r.file == shell::kSplashBlink) ++n;
         return n;
     };
-    auto stepTo = [&](double ms) { launch.step(framesFor(ms) - static_cast<int>(launch.harness.rt().frame())); };
+    auto stepTo = [&](double ms) {
+        launch.step(framesFor(ms) - static_cast<int>(launch.harness.rt().frame()));
+    };
 
     stepTo(500);  // the face starts to fade in
     EXPECT_DOUBLE_EQ(s.eyesOpen->alpha(), 0.0);
@@ -331,7 +339,8 @@ TEST(Startup, SplashTimelineOnTheVirtualClock) {
     bool stopAllThenRelease = false;
     const auto& recs = launch.app->audio().records();
     for (std::size_t i = 1; i < recs.size(); ++i)
-        if (recs[i - 1].op == eng::SoundOp::StopAll && recs[i].op == eng::SoundOp::Release) stopAllThenRelease = true;
+        if (recs[i - 1].op == eng::SoundOp::StopAll && recs[i].op == eng::SoundOp::Release)
+            stopAllThenRelease = true;
     EXPECT_TRUE(stopAllThenRelease) << "every sound stops, then the blink sound is released";
 
     launch.step(30);  // the crossfade of 1000 ms
@@ -347,7 +356,8 @@ TEST(Startup, MissingTitleIsReportedByTheSceneManager) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->title, "Scenewright Class - ERROR");
     EXPECT_EQ(shown->message,
-              "Scenewright ERROR: Failed to load module 'title' - Please check if the file exists and it is correct.");
+              "Scenewright ERROR: Failed to load module 'title' - Please check if the file exists and it is "
+              "correct.");
     ASSERT_TRUE(launch.app->alerts().pressButton(1));
     launch.step();
     EXPECT_TRUE(launch.harness.rt().exitRequested());
@@ -383,7 +393,8 @@ TEST(BackKey, EachPressLowersTheFlag350msAfterItself) {
     while (rt.frame() < firstTimerDue - 1) launch.step();
     EXPECT_TRUE(launch.app->switchscene());
     launch.step();
-    EXPECT_FALSE(launch.app->switchscene()) << "the first press's timer lowers it 50 ms after the second press";
+    EXPECT_FALSE(launch.app->switchscene())
+        << "the first press's timer lowers it 50 ms after the second press";
 }
 
 TEST(BackKey, OnTheTitleItAsksToLeaveOnlyOnce) {
@@ -465,7 +476,8 @@ TEST(RatingPrompt, ThirdLaunchAsksInTheGamesLanguage) {
     EXPECT_EQ(shown->title, table.text(shell::keyRatingTitle, "fr"));
     EXPECT_NE(shown->title, "Enjoying Sablewing?");
     ASSERT_EQ(shown->buttons.size(), 3u);
-    EXPECT_EQ(third.app->scenewright()->getCurrScene(), "title") << "the alert does not hold up the hand-over";
+    EXPECT_EQ(third.app->scenewright()->getCurrScene(), "title")
+        << "the alert does not hold up the hand-over";
     ASSERT_TRUE(third.app->alerts().pressButton(1));
     third.step();
     EXPECT_EQ(readFile(docs.path() / "rating.data"), "10");

@@ -56,7 +56,8 @@ struct FakeDevice {
 };
 
 shell::RatingContext contextFor(StoreFlavour flavour, std::optional<std::string> identifier = "linux",
-                                std::optional<std::string> version = std::nullopt, std::string language = "en") {
+                                std::optional<std::string> version = std::nullopt,
+                                std::string language = "en") {
     shell::RatingContext c;
     c.flags = shell::storeFlagsFor(flavour);
     c.settings = shell::storeSettings(flavour);
@@ -213,7 +214,8 @@ TEST(RatingPrompt, RateThisAppOpensTheFlavoursStorePage) {
         {StoreFlavour::googleapp, "market://details?id=com.hollentor.sablewing"},
         {StoreFlavour::samsungapp, "samsungapps://ProductDetail/com.hollentor.sablewing.samsung"},
         {StoreFlavour::windowsapp, "zune:reviewapp?appid=app5c3e9a71-2b8d-4f06-a1e4-7d92c0b6f358"},
-        {StoreFlavour::amazonapp, "https://www.amazon.com/gp/mas/dl/android?p=com.hollentor.sablewing.amazon"},
+        {StoreFlavour::amazonapp,
+         "https://www.amazon.com/gp/mas/dl/android?p=com.hollentor.sablewing.amazon"},
         {StoreFlavour::appleapp, "https://apple.co/sablewing"},
         {StoreFlavour::nookapp, std::nullopt},
     };
@@ -238,10 +240,12 @@ TEST(RatingPrompt, ReviewPromptOnlyOnIosFrom10Point3) {
         bool review;
     };
     const Case cases[] = {
-        {"ios", "10.3", true},   {"ios", "11", true},     {"ios", "10.3.1", true}, {"ios", "17.4.1", true},
-        {"ios", "10.2.1", false}, {"ios", "9.3.5", false}, {"ios", std::nullopt, false}, {"ios", "", false},
-        {"iOS", "12.0", false},  {"linux", "12.0", false}, {std::nullopt, "12.0", false},
-        {"android", "13", false},
+        {"ios", "10.3", true},         {"ios", "11", true},
+        {"ios", "10.3.1", true},       {"ios", "17.4.1", true},
+        {"ios", "10.2.1", false},      {"ios", "9.3.5", false},
+        {"ios", std::nullopt, false},  {"ios", "", false},
+        {"iOS", "12.0", false},        {"linux", "12.0", false},
+        {std::nullopt, "12.0", false}, {"android", "13", false},
     };
     for (const Case& c : cases) {
         FakeDevice device;
@@ -265,9 +269,9 @@ TEST(RatingPrompt, VersionNumberReadsTheFirstFourCharacters) {
         double number;
     };
     const Case cases[] = {
-        {"10.3", 10.3}, {"11", 11.0},     {"10.2.1", 10.2}, {"9.3.5", 0.0}, {"9.3", 9.3},  {"17.4.1", 17.4},
-        {"7", 7.0},     {"", 0.0},        {std::nullopt, 0.0}, {"abc", 0.0}, {"1x", 0.0},  {"nan", 0.0},
-        {"inf", 0.0},   {"1e10", 0.0},    {"10.30", 10.3},  {"9.", 9.0},    {".5", 0.5},
+        {"10.3", 10.3}, {"11", 11.0},  {"10.2.1", 10.2},    {"9.3.5", 0.0}, {"9.3", 9.3}, {"17.4.1", 17.4},
+        {"7", 7.0},     {"", 0.0},     {std::nullopt, 0.0}, {"abc", 0.0},   {"1x", 0.0},  {"nan", 0.0},
+        {"inf", 0.0},   {"1e10", 0.0}, {"10.30", 10.3},     {"9.", 9.0},    {".5", 0.5},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(shell::platformVersionNumber(c.text), c.number) << c.text.value_or("none");

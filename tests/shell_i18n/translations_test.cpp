@@ -22,7 +22,8 @@ std::vector<std::string> keysInUse() {
 }
 
 bool hasNonAscii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // Well-formed UTF-8 with no control characters: a broken byte or a stray line end in the data shows up as
@@ -33,11 +34,16 @@ bool isCleanUtf8(std::string_view text) {
         const auto c = static_cast<unsigned char>(text[i]);
         std::size_t extra = 0;
         if (c < 0x20 || c == 0x7F) return false;
-        if (c < 0x80) extra = 0;
-        else if ((c & 0xE0) == 0xC0 && c >= 0xC2) extra = 1;
-        else if ((c & 0xF0) == 0xE0) extra = 2;
-        else if ((c & 0xF8) == 0xF0 && c <= 0xF4) extra = 3;
-        else return false;
+        if (c < 0x80)
+            extra = 0;
+        else if ((c & 0xE0) == 0xC0 && c >= 0xC2)
+            extra = 1;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2;
+        else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+            extra = 3;
+        else
+            return false;
         if (i + extra >= text.size()) return false;
         for (std::size_t k = 1; k <= extra; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -97,7 +103,8 @@ TEST(TranslationTable, FullCreditsLineEndsWithTheAboutPageAddress) {
     }
     // Another build's address makes its own key.
     const shell::TranslationTable other("example.org/team");
-    EXPECT_EQ(other.text("Full credits at: example.org/team", "fr"), "Tous les crédits sur : example.org/team");
+    EXPECT_EQ(other.text("Full credits at: example.org/team", "fr"),
+              "Tous les crédits sur : example.org/team");
 }
 
 TEST(TranslationTable, MissingKeyOrCodeGivesTheEnglishKey) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/scenes.hpp"
 #include "scenes/title_scene.hpp"
 #include "shell/scene_names.hpp"
-#include "game/scenes.hpp"
 
 namespace shell::test {
 

@@ -28,7 +28,9 @@ TempDir::~TempDir() {
     if (path_ != std::filesystem::temp_directory_path()) std::filesystem::remove_all(path_, ec);
 }
 
-std::string buildAssetDir() { return SABLEWING_SUPPORT_ASSET_DIR; }
+std::string buildAssetDir() {
+    return SABLEWING_SUPPORT_ASSET_DIR;
+}
 
 bool writePng(const std::string& path, int w, int h, const std::function<Rgba(int x, int y)>& pixel) {
     if (w <= 0 || h <= 0) return false;
@@ -51,7 +53,8 @@ bool writePng(const std::string& path, int w, int h, const std::function<Rgba(in
     return ok;
 }
 
-bool writeGreyPng(const std::string& path, int w, int h, const std::function<std::uint8_t(int x, int y)>& grey) {
+bool writeGreyPng(const std::string& path, int w, int h,
+                  const std::function<std::uint8_t(int x, int y)>& grey) {
     if (w <= 0 || h <= 0) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -86,7 +89,9 @@ Harness::Harness(HarnessSettings settings) : settings_(std::move(settings)) {
     runtime_ = std::make_unique<Runtime>(std::move(backend), rs);
 }
 
-Harness::~Harness() { runtime_.reset(); }
+Harness::~Harness() {
+    runtime_.reset();
+}
 
 void Harness::stepFrames(int n) {
     for (int i = 0; i < n && !runtime_->exitRequested(); ++i) runtime_->step();
@@ -100,7 +105,9 @@ bool Harness::stepUntil(const std::function<bool()>& pred, int limit) {
     return pred();
 }
 
-void Harness::touch(TouchPhase phase, double x, double y) { runtime_->queueTouch(phase, x, y); }
+void Harness::touch(TouchPhase phase, double x, double y) {
+    runtime_->queueTouch(phase, x, y);
+}
 
 void Harness::tap(double x, double y) {
     began(x, y);
@@ -116,7 +123,9 @@ void Harness::touchPixels(TouchPhase phase, double px, double py) {
     runtime_->queueRaw(r);
 }
 
-void Harness::key(const std::string& name, KeyPhase phase) { runtime_->queueKey(name, phase); }
+void Harness::key(const std::string& name, KeyPhase phase) {
+    runtime_->queueKey(name, phase);
+}
 
 void Harness::pressKey(const std::string& name) {
     key(name, KeyPhase::Down);
@@ -176,7 +185,9 @@ bool Harness::effectivelyVisible(const Handle<DisplayObject>& obj) const {
     return o && o->effectivelyVisible();
 }
 
-void Harness::render() { runtime_->render(); }
+void Harness::render() {
+    runtime_->render();
+}
 
 Rgba Harness::pixel(int px, int py) {
     render();

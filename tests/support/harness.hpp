@@ -38,7 +38,7 @@ struct HarnessSettings {
 
 // A fresh temporary folder, removed (with its content) when this goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -47,7 +47,7 @@ public:
     std::string str() const { return path_.string(); }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -57,10 +57,11 @@ std::string buildAssetDir();
 // Writes an RGBA PNG whose pixels come from `pixel`; false on failure. Parent folders are made.
 bool writePng(const std::string& path, int w, int h, const std::function<Rgba(int x, int y)>& pixel);
 // Writes a greyscale PNG without alpha (one channel per pixel, from `grey`).
-bool writeGreyPng(const std::string& path, int w, int h, const std::function<std::uint8_t(int x, int y)>& grey);
+bool writeGreyPng(const std::string& path, int w, int h,
+                  const std::function<std::uint8_t(int x, int y)>& grey);
 
 class Harness {
-public:
+  public:
     explicit Harness(HarnessSettings settings = {});
     ~Harness();
     Harness(const Harness&) = delete;
@@ -111,7 +112,7 @@ public:
     Rgba pixelAtContent(double cx, double cy);
     bool savePng(const std::string& path);
 
-private:
+  private:
     HarnessSettings settings_;
     std::unique_ptr<TempDir> ownDocs_;
     std::string docs_;

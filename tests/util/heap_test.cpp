@@ -1,13 +1,13 @@
 // The allocator's free pages go back to the system when asked: a heap left full of freed blocks (the
 // pixels of a scene just built) shrinks in resident pages, not only in use.
+#include "engine/util/heap.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <vector>
-
-#include "engine/util/heap.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
+#include "engine/util/listener_list.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/util/listener_list.hpp"
 
 namespace {
 
@@ -23,25 +23,40 @@ TEST(ListenerList, ChangesDuringADispatch) {
         Calls first, second;
     };
     const Case cases[] = {
-        {"a removes b, later in the list", "a", [](ListenerList<Fn>& l, Calls&) { l.remove("b"); },
-         {"a", "c"}, {"a", "c"}},
-        {"b removes itself", "b", [](ListenerList<Fn>& l, Calls&) { l.remove("b"); },
-         {"a", "b", "c"}, {"a", "c"}},
-        {"c removes a, already called", "c", [](ListenerList<Fn>& l, Calls&) { l.remove("a"); },
-         {"a", "b", "c"}, {"b", "c"}},
+        {"a removes b, later in the list",
+         "a",
+         [](ListenerList<Fn>& l, Calls&) { l.remove("b"); },
+         {"a", "c"},
+         {"a", "c"}},
+        {"b removes itself",
+         "b",
+         [](ListenerList<Fn>& l, Calls&) { l.remove("b"); },
+         {"a", "b", "c"},
+         {"a", "c"}},
+        {"c removes a, already called",
+         "c",
+         [](ListenerList<Fn>& l, Calls&) { l.remove("a"); },
+         {"a", "b", "c"},
+         {"b", "c"}},
         {"a clears the list", "a", [](ListenerList<Fn>& l, Calls&) { l.clear(); }, {"a"}, {}},
-        {"a adds d", "a",
+        {"a adds d",
+         "a",
          [](ListenerList<Fn>& l, Calls& calls) { l.add([&calls] { calls.push_back("d"); }, "d"); },
-         {"a", "b", "c"}, {"a", "b", "c", "d"}},
-        {"a adds again with b's key", "a",
+         {"a", "b", "c"},
+         {"a", "b", "c", "d"}},
+        {"a adds again with b's key",
+         "a",
          [](ListenerList<Fn>& l, Calls& calls) { l.add([&calls] { calls.push_back("b2"); }, "b"); },
-         {"a", "b", "c"}, {"a", "b", "c"}},
-        {"a removes b and adds it anew", "a",
+         {"a", "b", "c"},
+         {"a", "b", "c"}},
+        {"a removes b and adds it anew",
+         "a",
          [](ListenerList<Fn>& l, Calls& calls) {
              l.remove("b");
              l.add([&calls] { calls.push_back("b2"); }, "b");
          },
-         {"a", "c"}, {"a", "c", "b2"}},
+         {"a", "c"},
+         {"a", "c", "b2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,7 +127,7 @@ TEST(ListenerList, IdsBelongToTheirList) {
     const Fn nothing = [] {};
     EXPECT_EQ(one.add(nothing), 1u);
     EXPECT_EQ(one.add(nothing, "k"), 2u);
-    EXPECT_EQ(two.add(nothing), 1u);  // each list counts on its own
+    EXPECT_EQ(two.add(nothing), 1u);       // each list counts on its own
     EXPECT_EQ(one.add(nothing, "k"), 2u);  // keyed: the registered one
     EXPECT_EQ(one.add(Fn{}), 0u);          // no callable, no listener
     EXPECT_EQ(one.size(), 2u);

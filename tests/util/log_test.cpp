@@ -1,9 +1,9 @@
+#include "engine/util/log.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "engine/util/log.hpp"
 
 TEST(Log, OffByDefaultAndScopedSinkCaptures) {
     eng::logError("nobody hears this");

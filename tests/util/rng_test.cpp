@@ -1,8 +1,8 @@
+#include "engine/util/rng.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "engine/util/rng.hpp"
 
 TEST(Random, SameSeedSameDraws) {
     eng::Random a(42), b(42);

@@ -32,7 +32,7 @@ struct RawInput {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual SDL_Renderer* renderer() = 0;
     // The drawable size in pixels.

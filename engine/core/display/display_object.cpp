@@ -9,7 +9,9 @@
 namespace eng {
 
 namespace detail {
-void markStandIn(DisplayObject& obj) { obj.destroyed_ = true; }
+void markStandIn(DisplayObject& obj) {
+    obj.destroyed_ = true;
+}
 }  // namespace detail
 
 DisplayObject::~DisplayObject() = default;
@@ -17,30 +19,71 @@ DisplayObject::~DisplayObject() = default;
 #define ENG_LIVE_OR_RETURN \
     if (destroyed_) return
 
-void DisplayObject::setX(double v) { ENG_LIVE_OR_RETURN; if (std::isfinite(v)) x_ = v; }
-void DisplayObject::setY(double v) { ENG_LIVE_OR_RETURN; if (std::isfinite(v)) y_ = v; }
-void DisplayObject::setPosition(double px, double py) { setX(px); setY(py); }
-void DisplayObject::setAnchorX(double v) { ENG_LIVE_OR_RETURN; if (std::isfinite(v)) anchorX_ = v; }
-void DisplayObject::setAnchorY(double v) { ENG_LIVE_OR_RETURN; if (std::isfinite(v)) anchorY_ = v; }
-void DisplayObject::setAnchor(double ax, double ay) { setAnchorX(ax); setAnchorY(ay); }
-void DisplayObject::setXScale(double v) { ENG_LIVE_OR_RETURN; if (std::isfinite(v)) xScale_ = v; }
-void DisplayObject::setYScale(double v) { ENG_LIVE_OR_RETURN; if (std::isfinite(v)) yScale_ = v; }
-void DisplayObject::setScale(double sx, double sy) { setXScale(sx); setYScale(sy); }
-void DisplayObject::setRotation(double degrees) { ENG_LIVE_OR_RETURN; if (std::isfinite(degrees)) rotation_ = degrees; }
+void DisplayObject::setX(double v) {
+    ENG_LIVE_OR_RETURN;
+    if (std::isfinite(v)) x_ = v;
+}
+void DisplayObject::setY(double v) {
+    ENG_LIVE_OR_RETURN;
+    if (std::isfinite(v)) y_ = v;
+}
+void DisplayObject::setPosition(double px, double py) {
+    setX(px);
+    setY(py);
+}
+void DisplayObject::setAnchorX(double v) {
+    ENG_LIVE_OR_RETURN;
+    if (std::isfinite(v)) anchorX_ = v;
+}
+void DisplayObject::setAnchorY(double v) {
+    ENG_LIVE_OR_RETURN;
+    if (std::isfinite(v)) anchorY_ = v;
+}
+void DisplayObject::setAnchor(double ax, double ay) {
+    setAnchorX(ax);
+    setAnchorY(ay);
+}
+void DisplayObject::setXScale(double v) {
+    ENG_LIVE_OR_RETURN;
+    if (std::isfinite(v)) xScale_ = v;
+}
+void DisplayObject::setYScale(double v) {
+    ENG_LIVE_OR_RETURN;
+    if (std::isfinite(v)) yScale_ = v;
+}
+void DisplayObject::setScale(double sx, double sy) {
+    setXScale(sx);
+    setYScale(sy);
+}
+void DisplayObject::setRotation(double degrees) {
+    ENG_LIVE_OR_RETURN;
+    if (std::isfinite(degrees)) rotation_ = degrees;
+}
 void DisplayObject::setAlpha(double v) {
     ENG_LIVE_OR_RETURN;
     if (std::isnan(v)) return;
     alpha_ = std::clamp(v, 0.0, 1.0);
 }
-void DisplayObject::setVisible(bool v) { ENG_LIVE_OR_RETURN; visible_ = v; }
+void DisplayObject::setVisible(bool v) {
+    ENG_LIVE_OR_RETURN;
+    visible_ = v;
+}
 void DisplayObject::setFillColor(double r, double g, double b, double a) {
     ENG_LIVE_OR_RETURN;
     auto c01 = [](double v) { return std::isnan(v) ? 1.0 : std::clamp(v, 0.0, 1.0); };
     fill_ = {c01(r), c01(g), c01(b), c01(a)};
 }
-void DisplayObject::setFillColor(const Color& c) { setFillColor(c.r, c.g, c.b, c.a); }
-void DisplayObject::setName(std::string n) { ENG_LIVE_OR_RETURN; name_ = std::move(n); }
-void DisplayObject::setOwnerTag(std::string tag) { ENG_LIVE_OR_RETURN; ownerTag_ = std::move(tag); }
+void DisplayObject::setFillColor(const Color& c) {
+    setFillColor(c.r, c.g, c.b, c.a);
+}
+void DisplayObject::setName(std::string n) {
+    ENG_LIVE_OR_RETURN;
+    name_ = std::move(n);
+}
+void DisplayObject::setOwnerTag(std::string tag) {
+    ENG_LIVE_OR_RETURN;
+    ownerTag_ = std::move(tag);
+}
 void DisplayObject::setSize(double w, double h) {
     ENG_LIVE_OR_RETURN;
     width_ = std::isfinite(w) ? std::max(0.0, w) : 0.0;
@@ -130,10 +173,14 @@ Bounds DisplayObject::contentBounds() const {
     const Affine m = worldTransform();
     const double w = width(), h = height();
     double px, py;
-    m.apply(0, 0, px, py); b.include(px, py);
-    m.apply(w, 0, px, py); b.include(px, py);
-    m.apply(0, h, px, py); b.include(px, py);
-    m.apply(w, h, px, py); b.include(px, py);
+    m.apply(0, 0, px, py);
+    b.include(px, py);
+    m.apply(w, 0, px, py);
+    b.include(px, py);
+    m.apply(0, h, px, py);
+    b.include(px, py);
+    m.apply(w, h, px, py);
+    b.include(px, py);
     return b;
 }
 
@@ -166,7 +213,9 @@ void Group::anchorOffset(double& ox, double& oy) const {
     oy = 0.0;
 }
 
-bool Group::insert(const Handle<DisplayObject>& obj) { return insertAt(children_.size() + 1, obj); }
+bool Group::insert(const Handle<DisplayObject>& obj) {
+    return insertAt(children_.size() + 1, obj);
+}
 
 bool Group::insertAt(std::size_t index, const Handle<DisplayObject>& obj) {
     if (destroyed()) return false;
@@ -284,7 +333,9 @@ void Group::drawChildren(RenderContext& ctx) {
     }
 }
 
-void Group::draw(RenderContext& ctx) { drawChildren(ctx); }
+void Group::draw(RenderContext& ctx) {
+    drawChildren(ctx);
+}
 
 // ---------------------------------------------------------------------------------------------------
 

@@ -39,7 +39,7 @@ using TouchFn = std::function<bool(const TouchEvent&)>;
 using TapFn = std::function<bool(const TapEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     DisplayObject() = default;
     virtual ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
@@ -135,13 +135,13 @@ public:
     bool hasTouchListeners() const { return !touchSlots_.empty(); }
     bool hasTapListeners() const { return !tapSlots_.empty(); }
 
-protected:
+  protected:
     void setSize(double w, double h);
     // Offset of the local box origin from the anchor point, before scaling: (−anchorX·w, −anchorY·h);
     // groups use (0, 0).
     virtual void anchorOffset(double& ox, double& oy) const;
 
-private:
+  private:
     friend class Group;
     friend class Display;
     friend void detail::markStandIn(DisplayObject& obj);
@@ -165,7 +165,7 @@ private:
 };
 
 class Group : public DisplayObject {
-public:
+  public:
     Group() = default;
     ~Group() override;
 
@@ -195,10 +195,10 @@ public:
     // Draws the children in stacking order (what draw() does); for subclasses that add to a group.
     void drawChildren(RenderContext& ctx);
 
-protected:
+  protected:
     void anchorOffset(double& ox, double& oy) const override;
 
-private:
+  private:
     friend class DisplayObject;
     friend class Display;
     void attach(std::shared_ptr<DisplayObject> obj, std::size_t index);
@@ -208,9 +208,11 @@ private:
 
 // A filled rectangle of a size; its fill colour is its colour (white by default).
 class Rect : public DisplayObject {
-public:
+  public:
     Rect() = default;
-    void setSize(double w, double h) { if (alive()) DisplayObject::setSize(w, h); }
+    void setSize(double w, double h) {
+        if (alive()) DisplayObject::setSize(w, h);
+    }
     void draw(RenderContext& ctx) override;
 };
 

@@ -30,7 +30,7 @@ inline constexpr const char* kSuffix4x = "@4x";
 struct DisplayMetrics {
     int pixelWidth = 480, pixelHeight = 320;
     double contentWidth = kContentWidth, contentHeight = kContentHeight;
-    double pixelsPerUnit = 1.0;  // s
+    double pixelsPerUnit = 1.0;           // s
     double originX = 0.0, originY = 0.0;  // content position of the visible top-left corner
     double contentScale = 1.0;            // units per device pixel, x and y alike
 
@@ -46,7 +46,7 @@ DisplayMetrics computeMetrics(int pixelWidth, int pixelHeight);
 
 // Content units → window pixels for the current window size.
 struct ScreenMapping {
-    double scale = 1.0;            // pixels per unit
+    double scale = 1.0;                   // pixels per unit
     double offsetX = 0.0, offsetY = 0.0;  // pixel position of content (0, 0)
 
     Affine toPixels() const { return {scale, 0.0, 0.0, scale, offsetX, offsetY}; }

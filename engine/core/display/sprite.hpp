@@ -20,7 +20,7 @@ struct SpriteSequence {
 };
 
 class Sprite : public Image {
-public:
+  public:
     Sprite() = default;
 
     void play();
@@ -36,7 +36,7 @@ public:
     bool setup(SheetPtr sheet, std::vector<SpriteSequence> sequences, double nowMs);
     void advance(double nowMs);
 
-private:
+  private:
     void showSequenceFrame(int index);
     std::vector<SpriteSequence> sequences_;
     std::size_t current_ = 0;

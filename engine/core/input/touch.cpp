@@ -9,15 +9,20 @@ namespace eng {
 
 const char* phaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return kPhaseBegan;
-        case TouchPhase::Moved: return kPhaseMoved;
-        case TouchPhase::Ended: return kPhaseEnded;
-        case TouchPhase::Cancelled: return kPhaseCancelled;
+        case TouchPhase::Began:
+            return kPhaseBegan;
+        case TouchPhase::Moved:
+            return kPhaseMoved;
+        case TouchPhase::Ended:
+            return kPhaseEnded;
+        case TouchPhase::Cancelled:
+            return kPhaseCancelled;
     }
     return kPhaseCancelled;
 }
 
-TouchListenerHandle TouchInput::addTouchListener(const Handle<DisplayObject>& obj, TouchFn fn, std::string key) {
+TouchListenerHandle TouchInput::addTouchListener(const Handle<DisplayObject>& obj, TouchFn fn,
+                                                 std::string key) {
     std::shared_ptr<DisplayObject> o = obj.lock();
     if (!o || !fn) return {};
     return {o->touchSlots().add(std::move(fn), std::move(key)), o, false};
@@ -148,7 +153,8 @@ void TouchInput::dispatchScene(const TouchEvent& event) {
         }
     }
     std::vector<Candidate> candidates;
-    collectCandidates(runtime_.display().stage().shared_from_this(), event.x, event.y, 1.0, false, candidates);
+    collectCandidates(runtime_.display().stage().shared_from_this(), event.x, event.y, 1.0, false,
+                      candidates);
     for (auto& c : candidates) {
         if (c.obj->destroyed() || !c.obj->effectivelyVisible()) continue;
         if (callListeners(c.obj, c.touch, event)) return;
@@ -163,8 +169,9 @@ void TouchInput::deliverTaps(const TouchEvent& ended) {
     const std::vector<std::weak_ptr<DisplayObject>> starts = tapStarts_;
     for (auto& c : candidates) {
         if (c.obj->destroyed() || !c.obj->effectivelyVisible()) continue;
-        const bool began = std::any_of(starts.begin(), starts.end(),
-                                       [&](const std::weak_ptr<DisplayObject>& w) { return w.lock() == c.obj; });
+        const bool began =
+            std::any_of(starts.begin(), starts.end(),
+                        [&](const std::weak_ptr<DisplayObject>& w) { return w.lock() == c.obj; });
         if (!began) continue;
         TapEvent tap;
         tap.x = ended.x;
@@ -175,8 +182,8 @@ void TouchInput::deliverTaps(const TouchEvent& ended) {
     }
 }
 
-void TouchInput::collectCandidates(const std::shared_ptr<DisplayObject>& node, double x, double y, double parentAlpha,
-                                   bool taps, std::vector<Candidate>& out) const {
+void TouchInput::collectCandidates(const std::shared_ptr<DisplayObject>& node, double x, double y,
+                                   double parentAlpha, bool taps, std::vector<Candidate>& out) const {
     if (!node || node->destroyed() || !node->isVisible()) return;
     const double a = parentAlpha * node->alpha();
     if (node->isDisplayGroup()) {

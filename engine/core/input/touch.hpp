@@ -47,8 +47,8 @@ struct TouchEvent {
     TouchPhase phase = TouchPhase::Began;
     double x = 0.0, y = 0.0;
     double xStart = 0.0, yStart = 0.0;
-    int id = 0;         // new for every touch, from 1
-    double time = 0.0;  // virtual ms
+    int id = 0;                    // new for every touch, from 1
+    double time = 0.0;             // virtual ms
     Handle<DisplayObject> target;  // the object whose listener is called
 };
 
@@ -71,7 +71,7 @@ inline constexpr double kTapMaxDistance = 10.0;
 class Runtime;
 
 class TouchInput {
-public:
+  public:
     explicit TouchInput(Runtime& runtime) : runtime_(runtime) {}
 
     TouchListenerHandle addTouchListener(const Handle<DisplayObject>& obj, TouchFn fn, std::string key = {});
@@ -101,7 +101,7 @@ public:
     // When `sink` is set, every event goes to it instead of the scene (an active overlay).
     void setSink(std::function<void(const TouchEvent&)> sink) { sink_ = std::move(sink); }
 
-private:
+  private:
     // An object under the point with the listeners it had when the dispatch started (touch or tap).
     struct Candidate {
         std::shared_ptr<DisplayObject> obj;

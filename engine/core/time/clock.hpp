@@ -7,7 +7,9 @@ namespace eng {
 
 inline constexpr int kFramesPerSecond = 30;
 
-inline double frameTimeMs(std::int64_t frame) { return static_cast<double>(frame) * 1000.0 / kFramesPerSecond; }
+inline double frameTimeMs(std::int64_t frame) {
+    return static_cast<double>(frame) * 1000.0 / kFramesPerSecond;
+}
 
 // The first frame at or after `startFrame`'s time plus `ms` (at least startFrame + 1: what is made during
 // an iteration takes part from the next one). A negative or NaN ms counts as 0.

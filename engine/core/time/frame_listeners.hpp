@@ -20,8 +20,10 @@ using FrameFn = std::function<void(const FrameEvent&)>;
 using FrameListenerHandle = ListenerHandle<struct FrameListenerTag>;
 
 class FrameListeners {
-public:
-    FrameListenerHandle add(FrameFn fn, std::string key = {}) { return {list_.add(std::move(fn), std::move(key))}; }
+  public:
+    FrameListenerHandle add(FrameFn fn, std::string key = {}) {
+        return {list_.add(std::move(fn), std::move(key))};
+    }
     bool remove(const FrameListenerHandle& handle) { return list_.remove(handle.id); }
     bool remove(std::string_view key) { return list_.remove(key); }
     bool contains(const FrameListenerHandle& handle) const { return list_.contains(handle.id); }
@@ -35,7 +37,7 @@ public:
         list_.snapshot(mark).dispatch([&](const FrameFn& fn) { fn(event); });
     }
 
-private:
+  private:
     ListenerList<FrameFn> list_;
 };
 

@@ -23,7 +23,7 @@ struct TimerEvent {
 using TimerFn = std::function<void(const TimerEvent&)>;
 
 class Timers {
-public:
+  public:
     // `nowFrame` is the frame the timer is made in.
     TimerHandle after(std::int64_t nowFrame, double ms, TimerFn fn);
     // True when a pending timer was cancelled.
@@ -34,7 +34,7 @@ public:
     // Engine use: runs every timer due at `frame`.
     void runDue(std::int64_t frame);
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         std::int64_t due;

@@ -9,8 +9,10 @@ double ease(Easing easing, double p) {
     if (!(p > 0.0)) return 0.0;
     if (p >= 1.0) return 1.0;
     switch (easing) {
-        case Easing::Linear: return p;
-        case Easing::InOutSine: return (1.0 - std::cos(3.14159265358979323846 * p)) / 2.0;
+        case Easing::Linear:
+            return p;
+        case Easing::InOutSine:
+            return (1.0 - std::cos(3.14159265358979323846 * p)) / 2.0;
     }
     return p;
 }
@@ -26,7 +28,9 @@ void startValues(const DisplayObject& o, const TweenProps& to, TweenProps& from)
     if (to.yScale) from.yScale = o.yScale();
 }
 
-double lerp(double a, double b, double e) { return e >= 1.0 ? b : a + (b - a) * e; }
+double lerp(double a, double b, double e) {
+    return e >= 1.0 ? b : a + (b - a) * e;
+}
 
 void write(DisplayObject& o, const TweenProps& from, const TweenProps& to, double e) {
     if (to.x) o.setX(lerp(*from.x, *to.x, e));
@@ -44,8 +48,8 @@ bool targetDead(const std::weak_ptr<DisplayObject>& w) {
 
 }  // namespace
 
-TweenHandle Tweens::to(const Handle<DisplayObject>& obj, const TweenProps& props, double ms, std::int64_t nowFrame,
-                       Easing easing, TweenDoneFn onComplete, bool protect) {
+TweenHandle Tweens::to(const Handle<DisplayObject>& obj, const TweenProps& props, double ms,
+                       std::int64_t nowFrame, Easing easing, TweenDoneFn onComplete, bool protect) {
     std::shared_ptr<DisplayObject> o = obj.lock();
     if (!o) return {};
     Tween t;
@@ -56,8 +60,8 @@ TweenHandle Tweens::to(const Handle<DisplayObject>& obj, const TweenProps& props
     t.easing = easing;
     // Targets that are not numbers are left out.
     auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v) ? v : std::nullopt; };
-    t.to = {finite(props.x), finite(props.y), finite(props.alpha), finite(props.rotation), finite(props.xScale),
-            finite(props.yScale)};
+    t.to = {finite(props.x),        finite(props.y),      finite(props.alpha),
+            finite(props.rotation), finite(props.xScale), finite(props.yScale)};
     startValues(*o, t.to, t.from);
     t.onComplete = std::move(onComplete);
     t.protect = protect;
@@ -97,14 +101,13 @@ int Tweens::cancelAll() {
 }
 
 bool Tweens::running(const TweenHandle& handle) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) {
-        return t.id == handle.id && !t.dead && !targetDead(t.target);
-    });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.id == handle.id && !t.dead && !targetDead(t.target); });
 }
 
 std::size_t Tweens::size() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(),
-                                                  [](const Tween& t) { return !t.dead && !targetDead(t.target); }));
+    return static_cast<std::size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.dead && !targetDead(t.target); }));
 }
 
 void Tweens::step(std::int64_t frame) {
@@ -135,7 +138,8 @@ void Tweens::step(std::int64_t frame) {
         Handle<DisplayObject> target(it->target.lock());
         if (fn) fn(target);
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }), tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.dead; }),
+                  tweens_.end());
 }
 
 }  // namespace eng

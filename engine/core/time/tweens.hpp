@@ -37,9 +37,10 @@ struct TweenHandle {
 using TweenDoneFn = std::function<void(const Handle<DisplayObject>& target)>;
 
 class Tweens {
-public:
-    TweenHandle to(const Handle<DisplayObject>& obj, const TweenProps& props, double ms, std::int64_t nowFrame,
-                   Easing easing = Easing::Linear, TweenDoneFn onComplete = {}, bool protect = false);
+  public:
+    TweenHandle to(const Handle<DisplayObject>& obj, const TweenProps& props, double ms,
+                   std::int64_t nowFrame, Easing easing = Easing::Linear, TweenDoneFn onComplete = {},
+                   bool protect = false);
     bool cancel(const TweenHandle& handle);
     // Number stopped.
     int cancelFor(const Handle<DisplayObject>& obj);
@@ -50,7 +51,7 @@ public:
     // Engine use: steps every tween made before `frame`, then runs the completions.
     void step(std::int64_t frame);
 
-private:
+  private:
     struct Tween {
         std::uint64_t id;
         std::weak_ptr<DisplayObject> target;

@@ -16,7 +16,7 @@ struct Rgba {
 };
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend(int width, int height);
     ~HeadlessBackend() override;
     bool ok() const { return renderer_ != nullptr; }
@@ -33,7 +33,7 @@ public:
     // Saves the picture as PNG; false on failure.
     bool savePng(const std::string& path) const;
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
 };

@@ -22,7 +22,9 @@ namespace eng {
 namespace {
 
 // SDL's video drivers that open no window anyone can see.
-bool showsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+bool showsNothing(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
 
 // True when SDL_VIDEODRIVER (a name or a comma-separated list) names the driver.
 bool askedForByName(std::string_view driver) {
@@ -93,7 +95,8 @@ Uint32 windowFlagsForRenderer() {
     std::string name;
     if (const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER); hint && *hint) {
         name = hint;
-    } else if (SDL_RendererInfo info; SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) {
+    } else if (SDL_RendererInfo info;
+               SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) {
         name = info.name;
     }
     const auto is = [&](const char* n) { return SDL_strcasecmp(name.c_str(), n) == 0; };
@@ -140,7 +143,9 @@ bool screenSize(int& w, int& h) {
 // SIGINT do through SDL, so that what it saves on quitting is saved. Left alone where the hang-up is
 // ignored (nohup) or SDL is told to leave signals alone.
 volatile std::sig_atomic_t hangUpSeen = 0;
-void onHangUp(int) { hangUpSeen = 1; }
+void onHangUp(int) {
+    hangUpSeen = 1;
+}
 
 }  // namespace
 
@@ -233,8 +238,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && showsNothing(driver) && !askedForByName(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        SDL_SetError("no display to show a window on: neither X11 nor Wayland answers "
-                     "(DISPLAY, WAYLAND_DISPLAY)");
+        SDL_SetError(
+            "no display to show a window on: neither X11 nor Wayland answers "
+            "(DISPLAY, WAYLAND_DISPLAY)");
         logError(std::string("SDL video: ") + SDL_GetError());
         return nullptr;
     }
@@ -255,11 +261,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const Uint32 rendererFlags = options.software ? 0 : windowFlagsForRenderer();
     if (rendererFlags)
-        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                      h, flags | rendererFlags);
+        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, flags | rendererFlags);
     if (!b->window_)
-        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                      h, flags);
+        b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      w, h, flags);
     if (!b->window_) {
         logError(std::string("SDL window: ") + SDL_GetError());
         return nullptr;
