@@ -2,7 +2,7 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 
-.PHONY: play test test-sanitize endurance screenshots build deps configure assets bench goldens clean
+.PHONY: play test test-sanitize endurance screenshots build deps configure assets bench goldens format format-check clean
 
 play: build
 	cd $(BUILD) && ./sablewing
@@ -43,6 +43,16 @@ assets: configure
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Every C and C++ file of the repository against .clang-format: format-check is a dry run that changes
+# nothing and fails on the first difference; format rewrites the files in place.
+SOURCES = git ls-files -z '*.c' '*.cpp' '*.h' '*.hpp'
+
+format-check: deps
+	@$(SOURCES) | xargs -0 clang-format --dry-run --Werror
+
+format: deps
+	$(SOURCES) | xargs -0 clang-format -i
 
 clean:
 	rm -rf build
