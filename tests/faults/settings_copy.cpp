@@ -12,30 +12,19 @@
 #include <sstream>
 #include <string>
 
-#include "shell/app.hpp"
-#include "shell/startup.hpp"
-#include "tests/support/harness.hpp"
+#include "tests/faults/started_game.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: settings_copy <documents folder>\n");
         return 2;
     }
-    eng::test::Harness harness(
-        {.width = 480, .height = 320, .documentsFolder = argv[1], .drawEveryFrame = false});
-    if (!harness.ok()) return 3;
-    shell::AppOptions options;
-    options.documentsFolder = argv[1];
-    options.seed = 1;
-    options.audioOutput = eng::AudioOutput::Silent;
-    options.linkMode = eng::LinkMode::RecordOnly;
-    shell::App app(harness.rt(), options);
-    shell::Startup startup(app, {.silenceLog = true, .splash = false});
-    startup.run();
+    faults::StartedGame game(argv[1]);
+    if (!game.ok()) return 3;
     std::printf("started\n");
     std::fflush(stdout);
 
-    eng::Box& box = app.settingsBox();
+    eng::Box& box = game.app().settingsBox();
     for (std::string line; std::getline(std::cin, line);) {
         std::istringstream words(line);
         std::string command, key, value;
@@ -48,8 +37,8 @@ int main(int argc, char** argv) {
         } else if (command == "save") {
             ok = box.save();
         } else if (command == "quit") {
-            harness.lifecycle(eng::RawInput::Kind::QuitRequested);
-            harness.stepFrames(2);
+            game.harness().lifecycle(eng::RawInput::Kind::QuitRequested);
+            game.harness().stepFrames(2);
             std::printf("done\n");
             return 0;
         } else {

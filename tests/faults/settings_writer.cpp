@@ -7,30 +7,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/app.hpp"
 #include "shell/settings.hpp"
-#include "shell/startup.hpp"
 #include "tests/faults/settings_sequence.hpp"
-#include "tests/support/harness.hpp"
+#include "tests/faults/started_game.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: settings_writer <documents folder>\n");
         return 2;
     }
-    eng::test::Harness harness(
-        {.width = 480, .height = 320, .documentsFolder = argv[1], .drawEveryFrame = false});
-    if (!harness.ok()) return 3;
-    shell::AppOptions options;
-    options.documentsFolder = argv[1];
-    options.seed = 1;
-    options.audioOutput = eng::AudioOutput::Silent;
-    options.linkMode = eng::LinkMode::RecordOnly;
-    shell::App app(harness.rt(), options);
-    shell::Startup startup(app, {.silenceLog = true, .splash = false});
-    startup.run();
+    faults::StartedGame game(argv[1]);
+    if (!game.ok()) return 3;
 
-    eng::Box& box = app.settingsBox();
+    eng::Box& box = game.app().settingsBox();
     const double stored = box.getNumber(shell::settings::kStarCount).value_or(0);
     auto n = static_cast<long long>(std::isfinite(stored) && stored >= 0 ? std::floor(stored) : 0);
     std::printf("started %lld\n", n);
