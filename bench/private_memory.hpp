@@ -16,28 +16,38 @@
 
 namespace bench {
 
-// kB of the process's anonymous mappings resident now (Anonymous of each mapping without a file).
-inline long privateAnonymousKb(pid_t pid) {
+// Calls fn(path, field, kB) for every kB field of every mapping in /proc/<pid>/smaps; path is the
+// mapping's file, a bracketed name ("[heap]", "[stack]", "[anon:…]", "[vdso]"…) or empty.
+template <typename Fn>
+void forEachSmapsField(pid_t pid, Fn fn) {
     std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-    long kb = 0;
-    bool anonymous = false;
+    std::string path;
     for (std::string line; std::getline(smaps, line);) {
         std::istringstream in(line);
         std::string first;
         in >> first;
         if (first.find('-') != std::string::npos && first.back() != ':') {
             // A mapping's header: address perms offset dev inode [path]
-            std::string perms, offset, dev, inode, path;
+            std::string perms, offset, dev, inode;
             in >> perms >> offset >> dev >> inode;
+            path.clear();
             std::getline(in >> std::ws, path);
-            anonymous = path.empty() || path.front() == '[';  // [heap], [stack], [anon:…]; not [vvar]/[vdso]
-            if (path == "[vvar]" || path == "[vdso]" || path == "[vsyscall]") anonymous = false;
-        } else if (first == "Anonymous:" && anonymous) {
+        } else {
             long v = 0;
-            in >> v;
-            kb += v;
+            if (in >> v) fn(path, first, v);
         }
     }
+}
+
+// kB of the process's anonymous mappings resident now (Anonymous of each mapping without a file).
+inline long privateAnonymousKb(pid_t pid) {
+    long kb = 0;
+    forEachSmapsField(pid, [&](const std::string& path, const std::string& field, long v) {
+        // [heap], [stack], [anon:…]; not [vvar]/[vdso]
+        const bool anonymous = (path.empty() || path.front() == '[') && path != "[vvar]" &&
+                               path != "[vdso]" && path != "[vsyscall]";
+        if (anonymous && field == "Anonymous:") kb += v;
+    });
     return kb;
 }
 
@@ -60,24 +70,10 @@ inline long privateDirtyKb(pid_t pid) {
 // Private_Dirty kB by mapping, largest first: a file's path, "[heap]", "[stack]", or "anonymous" for
 // all the nameless mappings together (malloc's own mmap'd blocks and thread heaps, the GL driver's).
 inline std::vector<std::pair<std::string, long>> privateDirtyByMapping(pid_t pid) {
-    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
     std::map<std::string, long> kb;
-    std::string current;
-    for (std::string line; std::getline(smaps, line);) {
-        std::istringstream in(line);
-        std::string first;
-        in >> first;
-        if (first.find('-') != std::string::npos && first.back() != ':') {
-            std::string perms, offset, dev, inode, path;
-            in >> perms >> offset >> dev >> inode;
-            std::getline(in >> std::ws, path);
-            current = path.empty() ? "anonymous" : path;
-        } else if (first == "Private_Dirty:") {
-            long v = 0;
-            in >> v;
-            kb[current] += v;
-        }
-    }
+    forEachSmapsField(pid, [&](const std::string& path, const std::string& field, long v) {
+        if (field == "Private_Dirty:") kb[path.empty() ? "anonymous" : path] += v;
+    });
     std::vector<std::pair<std::string, long>> sorted(kb.begin(), kb.end());
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return sorted;
