@@ -13,7 +13,8 @@ namespace faults {
 class StartedGame {
   public:
     explicit StartedGame(const char* documentsFolder)
-        : harness_({.width = 480, .height = 320, .documentsFolder = documentsFolder, .drawEveryFrame = false}) {
+        : harness_(
+              {.width = 480, .height = 320, .documentsFolder = documentsFolder, .drawEveryFrame = false}) {
         if (!harness_.ok()) return;
         shell::AppOptions options;
         options.documentsFolder = documentsFolder;
