@@ -129,9 +129,7 @@ void Runtime::handle(const Queued& q) {
             notifyLifecycle(LifecycleEvent::Resume);
             break;
         case RawInput::Kind::QuitRequested:
-            touch_.cancelActive(timeMs());
-            notifyLifecycle(LifecycleEvent::QuitRequested);
-            requestExit(0);
+            quit(0);
             break;
         case RawInput::Kind::Resized:
             display_->setWindowSize(r.w, r.h);
@@ -139,11 +137,15 @@ void Runtime::handle(const Queued& q) {
     }
 }
 
-int Runtime::displayLost() {
-    // What a closed window gets, and the end of the loop after it, without returning to the loop.
+void Runtime::quit(int status) {
     touch_.cancelActive(timeMs());
     notifyLifecycle(LifecycleEvent::QuitRequested);
-    requestExit(kDisplayLostStatus);
+    requestExit(status);
+}
+
+int Runtime::displayLost() {
+    // What a closed window gets, and the end of the loop after it, without returning to the loop.
+    quit(kDisplayLostStatus);
     notifyLifecycle(LifecycleEvent::Exiting);
     return exitStatus_;
 }

@@ -155,6 +155,9 @@ class Runtime {
     void handle(const Queued& q);
     void handleKey(const KeyEvent& e);
     void syncOverlay();
+    // A quit asked for from outside (the window closed, a signal): the touch in progress is cancelled,
+    // the listeners hear QuitRequested, and the loop ends with `status`.
+    void quit(int status);
     // The backend's display went away: the quit path, at once; gives the status to end with.
     int displayLost();
 
