@@ -15,17 +15,15 @@ TimerHandle Owner::after(double ms, TimerFn fn) {
 
 TweenHandle Owner::to(const Handle<DisplayObject>& obj, const TweenProps& props, double ms, Easing easing,
                       TweenDoneFn onComplete) {
-    const TweenHandle h = runtime_.to(obj, props, ms, easing, std::move(onComplete));
-    if (h.id) {
-        Tweens* tweens = &runtime_.tweens();
-        adopt([tweens, h] { return tweens->running(h); }, [tweens, h] { tweens->cancel(h); });
-    }
-    return h;
+    return adoptTween(runtime_.to(obj, props, ms, easing, std::move(onComplete)));
 }
 
 TweenHandle Owner::toProtected(const Handle<DisplayObject>& obj, const TweenProps& props, double ms,
                                Easing easing, TweenDoneFn onComplete) {
-    const TweenHandle h = runtime_.toProtected(obj, props, ms, easing, std::move(onComplete));
+    return adoptTween(runtime_.toProtected(obj, props, ms, easing, std::move(onComplete)));
+}
+
+TweenHandle Owner::adoptTween(const TweenHandle& h) {
     if (h.id) {
         Tweens* tweens = &runtime_.tweens();
         adopt([tweens, h] { return tweens->running(h); }, [tweens, h] { tweens->cancel(h); });
@@ -55,13 +53,7 @@ TouchListenerHandle Owner::addTouchListener(const Handle<DisplayObject>& obj, To
     const TouchListenerHandle h = runtime_.addTouchListener(obj, std::move(fn));
     if (h.id) {
         TouchInput* touch = &runtime_.touch();
-        adopt(
-            [h] {
-                std::shared_ptr<DisplayObject> o = h.object.lock();
-                if (!o || o->destroyed()) return false;
-                return h.tap ? o->tapSlots().contains(h.id) : o->touchSlots().contains(h.id);
-            },
-            [touch, h] { touch->removeListener(h); });
+        adopt([touch, h] { return touch->contains(h); }, [touch, h] { touch->removeListener(h); });
     }
     return h;
 }

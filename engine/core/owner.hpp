@@ -54,6 +54,9 @@ class Owner {
         std::function<void()> cancel;
     };
 
+    // Owns a tween just started (to or toProtected); gives its handle back.
+    TweenHandle adoptTween(const TweenHandle& h);
+
     Runtime& runtime_;
     std::vector<Entry> entries_;
 };

@@ -40,6 +40,12 @@ bool TouchInput::removeListener(const TouchListenerHandle& handle) {
     return handle.tap ? o->tapSlots().remove(handle.id) : o->touchSlots().remove(handle.id);
 }
 
+bool TouchInput::contains(const TouchListenerHandle& handle) const {
+    std::shared_ptr<DisplayObject> o = handle.object.lock();
+    if (!o || o->destroyed()) return false;
+    return handle.tap ? o->tapSlots().contains(handle.id) : o->touchSlots().contains(handle.id);
+}
+
 bool TouchInput::removeTouchListener(const Handle<DisplayObject>& obj, std::string_view key) {
     std::shared_ptr<DisplayObject> o = obj.lock();
     return o && o->touchSlots().remove(key);

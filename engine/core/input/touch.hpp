@@ -78,6 +78,8 @@ class TouchInput {
     TouchListenerHandle addTapListener(const Handle<DisplayObject>& obj, TapFn fn, std::string key = {});
     // Removes one listener (touch or tap); false when it was not registered.
     bool removeListener(const TouchListenerHandle& handle);
+    // Is that listener still registered (its object alive, not destroyed, and the listener not removed)?
+    bool contains(const TouchListenerHandle& handle) const;
     // Removes the listener with that key from the object; false when there is none.
     bool removeTouchListener(const Handle<DisplayObject>& obj, std::string_view key);
     bool removeTapListener(const Handle<DisplayObject>& obj, std::string_view key);
