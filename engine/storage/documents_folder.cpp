@@ -283,11 +283,21 @@ FileRead readFileNoFollow(const fs::path& file) {
     return result;
 }
 
+namespace {
+
+// "<file>.corrupt-<n>".
+fs::path asideName(const fs::path& file, int n) {
+    fs::path aside = file;
+    aside += kCorruptFileInfix + std::to_string(n);
+    return aside;
+}
+
+}  // namespace
+
 std::optional<fs::path> freeAsideName(const fs::path& file) {
     std::error_code ec;
     for (int n = 1; n <= kMostKeptFiles; ++n) {
-        fs::path aside = file;
-        aside += kCorruptFileInfix + std::to_string(n);
+        const fs::path aside = asideName(file, n);
         if (fs::symlink_status(aside, ec).type() == fs::file_type::not_found) return aside;
     }
     return std::nullopt;
@@ -296,8 +306,7 @@ std::optional<fs::path> freeAsideName(const fs::path& file) {
 std::optional<fs::path> keepFileAside(const fs::path& file) {
     const std::string shown = file.filename().string();
     for (int n = 1; n <= kMostKeptFiles; ++n) {
-        fs::path aside = file;
-        aside += kCorruptFileInfix + std::to_string(n);
+        const fs::path aside = asideName(file, n);
         // Never over a file kept earlier, even one another copy of the game keeps at this moment.
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
         if (errno == EEXIST) continue;
