@@ -134,9 +134,28 @@ bool screenSize(int& w, int& h) {
         bottom = any ? std::max(bottom, r.y + r.h) : r.y + r.h;
         any = true;
     }
+    if (!any) return false;
     w = right - left;
     h = bottom - top;
-    return any;
+    return true;
+}
+
+// The largest window, in points, that a renderer drawing at most `pixelsW` × `pixelsH` (at `px` × `py`
+// drawable pixels a point) can fill: nor larger than the screen, where SDL knows it (a window grown past
+// it shows nothing more, and its drawable costs memory by the square of its side), and never smaller
+// than the smallest window.
+struct WindowBound {
+    int w = 0, h = 0;
+};
+WindowBound largestWindow(int pixelsW, int pixelsH, double px = 1, double py = 1) {
+    WindowBound b{static_cast<int>(pixelsW / px), static_cast<int>(pixelsH / py)};
+    if (int screenW = 0, screenH = 0; screenSize(screenW, screenH)) {
+        b.w = std::min(b.w, screenW);
+        b.h = std::min(b.h, screenH);
+    }
+    b.w = std::max(kMinWindowWidth, b.w);
+    b.h = std::max(kMinWindowHeight, b.h);
+    return b;
 }
 
 // A hang-up (the terminal the game was started from closed) asks the game to quit, as SIGTERM and
@@ -250,12 +269,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // Until the renderer tells its own bound, the window is held to the one for renderers that state
     // none, and to the screen.
-    int screenW = kFallbackMaxWindowPixels, screenH = kFallbackMaxWindowPixels;
-    screenSize(screenW, screenH);
-    const int w = std::clamp(options.width, kMinWindowWidth,
-                             std::max(kMinWindowWidth, std::min(kFallbackMaxWindowPixels, screenW)));
-    const int h = std::clamp(options.height, kMinWindowHeight,
-                             std::max(kMinWindowHeight, std::min(kFallbackMaxWindowPixels, screenH)));
+    const WindowBound bound = largestWindow(kFallbackMaxWindowPixels, kFallbackMaxWindowPixels);
+    const int w = std::clamp(options.width, kMinWindowWidth, bound.w);
+    const int h = std::clamp(options.height, kMinWindowHeight, bound.h);
     // Made once, with what its renderer needs; where the driver cannot give that (no GL), a plain
     // window, which the software renderer takes.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -316,17 +332,8 @@ void SdlBackend::limitWindowSize() {
     drawableSize(dw, dh);
     const double px = ww > 0 && dw > ww ? static_cast<double>(dw) / ww : 1.0;
     const double py = wh > 0 && dh > wh ? static_cast<double>(dh) / wh : 1.0;
-    int screenW = kFallbackMaxWindowPixels, screenH = kFallbackMaxWindowPixels;
-    const bool screen = screenSize(screenW, screenH);
-    int maxW = static_cast<int>(maxPixelsW_ / px), maxH = static_cast<int>(maxPixelsH_ / py);
-    // Nor larger than the screen: a window grown past it (by a program; a user cannot drag it so far)
-    // shows nothing more, and its drawable costs memory by the square of its side.
-    if (screen) {
-        maxW = std::min(maxW, screenW);
-        maxH = std::min(maxH, screenH);
-    }
-    maxW = std::max(kMinWindowWidth, maxW);
-    maxH = std::max(kMinWindowHeight, maxH);
+    // Nor larger than the screen: a program may grow a window past it, a user cannot drag it so far.
+    const auto [maxW, maxH] = largestWindow(maxPixelsW_, maxPixelsH_, px, py);
     limitPixelsW_ = std::min(maxPixelsW_, static_cast<int>(maxW * px));
     limitPixelsH_ = std::min(maxPixelsH_, static_cast<int>(maxH * py));
     SDL_SetWindowMaximumSize(window_, maxW, maxH);
