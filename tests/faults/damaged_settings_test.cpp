@@ -24,6 +24,7 @@
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
 #include "tests/faults/fault_support.hpp"
+#include "tests/faults/launch.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {
@@ -260,11 +261,8 @@ TEST_P(DamagedSettings, TheGameStartsKeepsEveryUsableValueAndKeepsTheFileAside) 
         writeBytes(docs.path() / "settings.json.corrupt-1", "kept earlier");
         ++launches;
         {
-            shell::test::GameOptions o;
-            o.splash = true;
-            o.documentsFolder = docs.str();
-            shell::test::Game game(o);
-            game.runUntil([&] { return game.currentScene() == shell::kTitleScene && !game.changing(); }, 400);
+            shell::test::Game game(faults::launchOn(docs.path()));
+            faults::toTitle(game);
             const bool started = game.currentScene() == shell::kTitleScene && !game.alert();
             EXPECT_TRUE(started);
             titles += started;
@@ -340,11 +338,8 @@ TEST(DamagedRatingFile, IsLeftAloneAndTheGameStarts) {
         eng::test::TempDir docs;
         writeBytes(docs.path() / "rating.data", content);
         for (int launch = 1; launch <= 3; ++launch) {
-            shell::test::GameOptions o;
-            o.splash = true;
-            o.documentsFolder = docs.str();
-            shell::test::Game game(o);
-            game.runUntil([&] { return game.currentScene() == shell::kTitleScene && !game.changing(); }, 400);
+            shell::test::Game game(faults::launchOn(docs.path()));
+            faults::toTitle(game);
             EXPECT_EQ(game.currentScene(), shell::kTitleScene);
             EXPECT_FALSE(game.alert().has_value());
         }
@@ -384,11 +379,8 @@ TEST(PlantedFiles, AreKeptAsideUnreadAndTheGameStartsAfresh) {
             writeBytes(planted, c.content);
         }
         {
-            shell::test::GameOptions o;
-            o.splash = true;
-            o.documentsFolder = docs.str();
-            shell::test::Game game(o);
-            game.runUntil([&] { return game.currentScene() == shell::kTitleScene && !game.changing(); }, 400);
+            shell::test::Game game(faults::launchOn(docs.path()));
+            faults::toTitle(game);
             EXPECT_EQ(game.currentScene(), shell::kTitleScene);
             EXPECT_FALSE(game.alert().has_value());  // a "2" read through would ask for a rating
         }

@@ -14,14 +14,17 @@
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
 #include "tests/faults/fault_support.hpp"
+#include "tests/faults/launch.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace settings = shell::settings;
+using faults::launchOn;
 using faults::readBytes;
 using faults::SmallDisk;
+using faults::toTitle;
 
 // Counts the writes the documents folder refused.
 struct RefusedWrites {
@@ -30,17 +33,6 @@ struct RefusedWrites {
         if (m.find("documents: cannot write") != std::string_view::npos) ++count;
     }};
 };
-
-shell::test::GameOptions on(const fs::path& docs) {
-    shell::test::GameOptions o;
-    o.splash = true;
-    o.documentsFolder = docs.string();
-    return o;
-}
-
-bool toTitle(shell::test::Game& game) {
-    return game.runUntil([&] { return game.currentScene() == shell::kTitleScene && !game.changing(); }, 400);
-}
 
 // A parent's choices, as the settings panel stores them.
 void choose(eng::Box& box) {
@@ -82,7 +74,7 @@ TEST(FullDisk, TheGamePlaysOnAndTheLastSavedFileStaysWhole) {
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const fs::path file = disk.path() / "settings.json";
     {
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ASSERT_TRUE(toTitle(game));
         choose(game.settings());
         ASSERT_TRUE(game.settings().save());
@@ -95,7 +87,7 @@ TEST(FullDisk, TheGamePlaysOnAndTheLastSavedFileStaysWhole) {
     int launches = 0, lost = 0;
     for (int launch = 1; launch <= 3; ++launch) {
         SCOPED_TRACE("launch " + std::to_string(launch) + " on the full disk");
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ++launches;
         ASSERT_TRUE(toTitle(game));
         lost += choicesLost(game.settings());
@@ -109,7 +101,7 @@ TEST(FullDisk, TheGamePlaysOnAndTheLastSavedFileStaysWhole) {
 
     disk.free();
     {
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ++launches;
         ASSERT_TRUE(toTitle(game));
         play(game);
@@ -133,7 +125,7 @@ TEST(FullDisk, DamagedFileStaysUntilItsReplacementCanBeWritten) {
     ASSERT_TRUE(faults::writeBytes(file, damaged));
     disk.fill();
     {
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ASSERT_TRUE(toTitle(game));
         EXPECT_EQ(choicesLost(game.settings()), 0);
     }
@@ -141,7 +133,7 @@ TEST(FullDisk, DamagedFileStaysUntilItsReplacementCanBeWritten) {
     EXPECT_FALSE(fs::exists(disk.path() / "settings.json.corrupt-1"));
     disk.free();
     {
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ASSERT_TRUE(toTitle(game));
     }
     EXPECT_EQ(readBytes(disk.path() / "settings.json.corrupt-1"), damaged);
@@ -155,7 +147,7 @@ TEST(FullDisk, NoNamesLeft) {
     if (!disk.mounted()) GTEST_SKIP() << disk.why();
     const fs::path file = disk.path() / "settings.json";
     {
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ASSERT_TRUE(toTitle(game));
         choose(game.settings());
         ASSERT_TRUE(game.settings().save());
@@ -163,7 +155,7 @@ TEST(FullDisk, NoNamesLeft) {
     const std::optional<std::string> saved = readBytes(file);
     ASSERT_GT(disk.fillInodes(), 0);
     {
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ASSERT_TRUE(toTitle(game));
         EXPECT_EQ(choicesLost(game.settings()), 0);
         play(game);
@@ -171,7 +163,7 @@ TEST(FullDisk, NoNamesLeft) {
     EXPECT_EQ(readBytes(file), saved);
     disk.freeInodes();
     {
-        shell::test::Game game(on(disk.path()));
+        shell::test::Game game(launchOn(disk.path()));
         ASSERT_TRUE(toTitle(game));
     }
     EXPECT_EQ(choicesLost(eng::BoxStore(disk.path()).openBox("settings")), 0);

@@ -24,6 +24,7 @@
 #include "shell/scene_names.hpp"
 #include "shell/settings.hpp"
 #include "tests/faults/fault_support.hpp"
+#include "tests/faults/launch.hpp"
 #include "tests/faults/settings_sequence.hpp"
 #include "tests/support/game_fixture.hpp"
 
@@ -210,12 +211,8 @@ TEST(KilledWhileSaving, AHundredKillsInARowOnOneFolder) {
     }
     // The game starts on the folder as the kills left it, with the values of the last save.
     {
-        shell::test::GameOptions o;
-        o.splash = true;
-        o.documentsFolder = docs.str();
-        shell::test::Game game(o);
-        EXPECT_TRUE(game.runUntil(
-            [&] { return game.currentScene() == shell::kTitleScene && !game.changing(); }, 400));
+        shell::test::Game game(faults::launchOn(docs.path()));
+        EXPECT_TRUE(faults::toTitle(game));
         bool damaged = false;
         EXPECT_EQ(valuesLost(docs.path(), std::max<std::int64_t>(confirmed, 0), damaged), 0);
     }
