@@ -1,17 +1,15 @@
 // The completion of each of the twelve puzzles: the finished scene with its ponies and decoration,
 // the applause, the wing swing, the ponies walking off and where they stop, the falling stars and their
-// cap, and a touch on a star that bursts the puzzle's splats with a pop. The puzzles whose ponies
-// overlap or fly have their staging written out here, and the splats their burst.
+// cap, and a touch on a star that bursts the puzzle's splats with a pop. Every puzzle's ponies have
+// their staging written out here, and the splats their burst.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "puzzle/splat.hpp"
-#include "sheets/pony_sheets.hpp"
 #include "tests/puzzle/play_support.hpp"
 #include "tests/puzzle/puzzle_support.hpp"
 #include "tests/puzzle/scene_peer.hpp"
@@ -23,6 +21,7 @@ using puzzle::test::leaveByBackKey;
 using puzzle::test::loadedPuzzle;
 using puzzle::test::ScenePeer;
 using puzzle::test::timesPlayed;
+using puzzle::test::topTouchable;
 using shell::test::Game;
 using TP = eng::TouchPhase;
 
@@ -40,28 +39,115 @@ int uncoveredStar(const puzzle::CelebrationState& c) {
     return 0;
 }
 
+// The ponies of every puzzle, lowest first as its finished picture stacks them: the sheet each draws,
+// its scale, its centre, the way it faces, how far it walks a frame (0: it stands still) and, for a
+// winged pony, the angle it turns to on the way out of its swing (0 for the others).
+enum class Faces { left, right };
+
+struct StagedPony {
+    std::string sheet;
+    double scale, x, y;
+    Faces faces;
+    double walk;
+    double swing;
+};
+
+constexpr Faces L = Faces::left, R = Faces::right;
+
+// clang-format off
+const std::vector<std::vector<StagedPony>> kStaging = {
+    /* 1 */ {{"pinkpony", 0.6, 369, 225, L, 0.4, 0}},
+    /* 2 */ {{"yellowuni", 1, 294, 196, L, 0.4, 0}},
+    /* 3 */ {{"bluepony", 0.5, 396, 176, L, 0.4, 0}, {"redpony", 0.5, 196, 223, R, 0.4, 0}},
+    /* 4 */ {{"yellowuni", 0.5, 162, 242, R, 0.4, 0}, {"pinkpony", 0.4, 325, 140, L, 0, 0},
+             {"purplepony", 0.5, 408, 265, L, 0.4, 0}},
+    /* 5 */ {{"pinkwings", 1, 312, 159, L, 0.4, 7}},
+    /* 6 */ {{"bluewings", 0.25, 154, 44, R, 0.2, 5}, {"purplepony", 0.5, 405, 240, L, 0.4, 0},
+             {"yellowpony", 0.5, 175, 258, R, 0.4, 0}},
+    /* 7 */ {{"purpleuni", 1, 292, 173, L, 0.4, 0}},
+    /* 8 */ {{"bluebow", 0.5, 382, 170, L, 0, 0}, {"yellowuni", 0.6, 172, 228, R, 0.4, 0}},
+    /* 9 */ {{"bluewings", 0.5, 365, 98, L, 0.2, 5}, {"pinkwings", 0.5, 158, 219, R, 0.2, 7}},
+    /* 10 */ {{"bluewings", 0.25, 443, 39, L, 0.2, 5}, {"pinkwings", 0.4, 282, 139, R, 0.2, -6}},
+    /* 11 */ {{"bluepony", 0.4, 268, 170, R, 0.5, 0}, {"yellowpony", 0.4, 155, 171, R, 0.3, 0},
+              {"bluebow", 0.4, 421, 188, L, 0.2, 0}, {"purpleuni", 0.4, 202, 234, R, 0.4, 0},
+              {"pinkpony", 0.4, 350, 261, L, 0.5, 0}},
+    /* 12 */ {{"redpony", 1, 350, 215, L, 0.4, 0}},
+};
+// clang-format on
+
+// The pony sprites in the scene's group, lowest first.
+std::vector<eng::Sprite*> ponySpritesInGroup(ScenePeer& peer) {
+    std::vector<eng::Sprite*> sprites;
+    for (const auto& child : peer.group().children())
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(child.get())) sprites.push_back(sprite);
+    return sprites;
+}
+
+// The pony whose sheet a sprite draws: "bluewings" for "ponysprites/bluewings@2x.png"; "" for a sprite
+// that draws no pony sheet.
+std::string sheetOf(const eng::Sprite& sprite) {
+    if (!sprite.sheet() || !sprite.sheet()->texture()) return "";
+    const std::string& path = sprite.sheet()->texture()->path();
+    const std::string folder = "ponysprites/";
+    if (path.rfind(folder, 0) != 0) return "";
+    return path.substr(folder.size(), path.find_first_of("@.", folder.size()) - folder.size());
+}
+
+std::vector<std::string> sheetsOf(const std::vector<eng::Sprite*>& sprites) {
+    std::vector<std::string> sheets;
+    for (const eng::Sprite* s : sprites) sheets.push_back(sheetOf(*s));
+    return sheets;
+}
+
+std::vector<std::string> sheetsOf(const std::vector<StagedPony>& ponies) {
+    std::vector<std::string> sheets;
+    for (const StagedPony& p : ponies) sheets.push_back(p.sheet);
+    return sheets;
+}
+
 class Completion : public testing::TestWithParam<int> {};
 
 TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     const int k = GetParam();
+    const std::vector<StagedPony>& staged = kStaging[static_cast<std::size_t>(k - 1)];
     Game game;
     puzzle::PuzzleScene* scene = enterPuzzle(game, k, 9);
     ASSERT_NE(scene, nullptr);
     ScenePeer peer{*scene};
     puzzle::PuzzleState& s = peer.state();
-    const puzzle::PuzzleEntry& entry = scene->entry();
-    auto sprite = [&](const puzzle::PonyPlacement& p) -> eng::Sprite& {
-        return *s.ponies.ponySprites[sheets::ponyDescriptor(p.pony)->index];
-    };
+
+    // The set-up makes one sprite of each pony, at its scale, place and facing: a pony facing right is
+    // mirrored, its vertical scale never is.
+    std::vector<eng::Sprite*> ponies;  // in the order of `staged`
+    {
+        const std::vector<eng::Sprite*> made = ponySpritesInGroup(peer);
+        std::vector<std::string> wanted = sheetsOf(staged);
+        std::vector<std::string> got = sheetsOf(made);
+        std::sort(wanted.begin(), wanted.end());
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, wanted);
+        for (const StagedPony& p : staged)
+            ponies.push_back(*std::find_if(made.begin(), made.end(),
+                                           [&](const eng::Sprite* m) { return sheetOf(*m) == p.sheet; }));
+    }
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const StagedPony& p = staged[i];
+        SCOPED_TRACE(p.sheet);
+        EXPECT_EQ(ponies[i]->name(), p.sheet);
+        EXPECT_DOUBLE_EQ(ponies[i]->xScale(), p.faces == R ? -p.scale : p.scale);
+        EXPECT_DOUBLE_EQ(ponies[i]->yScale(), p.scale);
+        EXPECT_DOUBLE_EQ(ponies[i]->x(), p.x);
+        EXPECT_DOUBLE_EQ(ponies[i]->y(), p.y);
+    }
 
     // In any order; nothing of the celebration shows before the last piece.
     for (int i : {7, 2, 9, 4, 1, 8, 3, 6}) peer.snap(i);
     game.runFrames(3);
     EXPECT_FALSE(s.celebration.puzzleComplete);
     EXPECT_FALSE(s.board.finishedPicture->isVisible());
-    for (const auto& p : entry.shownPonies()) {
-        EXPECT_FALSE(sprite(p).isVisible());
-        EXPECT_DOUBLE_EQ(sprite(p).x(), p.x);
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        EXPECT_FALSE(ponies[i]->isVisible()) << staged[i].sheet;
+        EXPECT_DOUBLE_EQ(ponies[i]->x(), staged[i].x) << staged[i].sheet;
     }
     EXPECT_EQ(s.celebration.fallingStars.count(), 0);
     game.clearRecords();
@@ -72,10 +158,11 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     EXPECT_EQ(timesPlayed(game, "applause.wav"), 1);
     EXPECT_TRUE(s.board.finishedPicture->isVisible());
     for (int i = 1; i <= 9; ++i) EXPECT_FALSE(peer.image(i).isVisible()) << "piece " << i;
-    // The top of the group: finished picture, the ponies in staging order, the decoration, the back
-    // button, the frame.
+    // The ponies stack lowest first as the puzzle stages them; the top of the group is the finished
+    // picture, the ponies, the decoration, the back button, the frame.
+    EXPECT_EQ(sheetsOf(ponySpritesInGroup(peer)), sheetsOf(staged));
     std::vector<const eng::DisplayObject*> top = {s.board.finishedPicture.get()};
-    for (const auto& p : entry.shownPonies()) top.push_back(&sprite(p));
+    for (const eng::Sprite* p : ponies) top.push_back(p);
     if (s.setup.decorations.has(1)) top.push_back(s.setup.decorations[1].get());
     top.push_back(s.board.backButton.get());
     top.push_back(s.setup.puzzleFrame.get());
@@ -84,12 +171,11 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     for (std::size_t i = children.size() - top.size(); i < children.size(); ++i)
         got.push_back(children[i].get());
     EXPECT_EQ(got, top);
-    EXPECT_EQ(s.setup.decorations.has(1),
-              entry.sceneryPicture == "castle.jpg" || entry.sceneryPicture == "forest.jpg");
-    for (const auto& p : entry.shownPonies()) {
-        SCOPED_TRACE(std::string(p.pony));
-        EXPECT_TRUE(sprite(p).isVisible());
-        EXPECT_EQ(sprite(p).isPlaying(), p.walkSpeed > 0);  // the still ponies keep their first frame
+    EXPECT_EQ(s.setup.decorations.has(1), k == 1 || k == 3 || k == 7 || k == 8 || k == 11);
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        SCOPED_TRACE(staged[i].sheet);
+        EXPECT_TRUE(ponies[i]->isVisible());
+        EXPECT_EQ(ponies[i]->isPlaying(), staged[i].walk > 0);  // the still ponies keep their first frame
     }
 
     // The next frame puts the back button above the frame; so does every frame after.
@@ -98,25 +184,24 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     EXPECT_EQ(children[children.size() - 2].get(), s.setup.puzzleFrame.get());
 
     // Ten frames of walking: each walker moves its speed a frame the way it faces; y never changes.
-    std::map<std::string_view, double> startX;
-    for (const auto& p : entry.shownPonies()) startX[p.pony] = sprite(p).x();
+    std::vector<double> startX;
+    for (const eng::Sprite* p : ponies) startX.push_back(p->x());
     game.runFrames(10);
-    for (const auto& p : entry.shownPonies()) {
-        SCOPED_TRACE(std::string(p.pony));
-        const double dir = p.facing == puzzle::Facing::left ? -1 : 1;
-        EXPECT_NEAR(sprite(p).x(), startX[p.pony] + dir * 10 * p.walkSpeed, 1e-9);
-        EXPECT_DOUBLE_EQ(sprite(p).y(), p.y);
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const StagedPony& p = staged[i];
+        SCOPED_TRACE(p.sheet);
+        EXPECT_NEAR((ponies[i]->x() - startX[i]) / 10, p.faces == R ? p.walk : -p.walk, 1e-9);
+        EXPECT_DOUBLE_EQ(ponies[i]->y(), p.y);
     }
 
     // The wing swing: at the end of the first half-swing (2200 ms from the last snap) each winged pony
     // stands at its swing angle; the others never turn.
     game.runFrames(66 - 11);
-    for (const auto& p : entry.shownPonies()) {
-        SCOPED_TRACE(std::string(p.pony));
-        EXPECT_DOUBLE_EQ(sprite(p).rotation(), p.swingDegrees);
-    }
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        EXPECT_DOUBLE_EQ(ponies[i]->rotation(), staged[i].swing) << staged[i].sheet;
     game.runFrames(33);
-    for (const auto& p : entry.shownPonies()) EXPECT_NEAR(sprite(p).rotation(), p.swingDegrees / 2, 1e-6);
+    for (std::size_t i = 0; i < staged.size(); ++i)
+        EXPECT_NEAR(ponies[i]->rotation(), staged[i].swing / 2, 1e-6) << staged[i].sheet;
 
     // A finger coming down on a star that is on the board pops it at once, before it lifts: hidden,
     // the splat emitter there and on top until the next frame raises the stars, one pop, splats in the
@@ -149,19 +234,18 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     // The walk ends at the limits, the swing and the fall go on; at most twenty stars come, and after
     // the twentieth the shower draws no more random numbers.
     game.runFrames(4400);
-    for (const auto& p : entry.shownPonies()) {
-        SCOPED_TRACE(std::string(p.pony));
-        if (p.walkSpeed == 0) {
-            EXPECT_DOUBLE_EQ(sprite(p).x(), p.x);
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const StagedPony& p = staged[i];
+        SCOPED_TRACE(p.sheet);
+        const double x = ponies[i]->x();
+        if (p.walk == 0) {
+            EXPECT_DOUBLE_EQ(x, p.x);
+        } else if (p.faces == L) {  // at its limit or past it by less than one step
+            EXPECT_LE(x, -400);
+            EXPECT_GT(x, -400 - p.walk);
         } else {
-            // At its limit or past it by less than one step.
-            if (p.facing == puzzle::Facing::left) {
-                EXPECT_LE(sprite(p).x(), -400);
-                EXPECT_GT(sprite(p).x(), -400 - p.walkSpeed);
-            } else {
-                EXPECT_GE(sprite(p).x(), 1000);
-                EXPECT_LT(sprite(p).x(), 1000 + p.walkSpeed);
-            }
+            EXPECT_GE(x, 1000);
+            EXPECT_LT(x, 1000 + p.walk);
         }
     }
     EXPECT_EQ(s.celebration.fallingStars.count(), 20);
@@ -173,13 +257,12 @@ TEST_P(Completion, StagesTheFinishedSceneAndRunsTheCelebration) {
     EXPECT_GT(clockwise, 0);
     EXPECT_GT(anticlockwise, 0);
     std::vector<double> rested;
-    for (const auto& p : entry.shownPonies()) rested.push_back(sprite(p).x());
+    for (const eng::Sprite* p : ponies) rested.push_back(p->x());
     eng::Random before = game.app().random();
     game.runFrames(30);
     eng::Random after = game.app().random();
     EXPECT_EQ(before.next(), after.next());
-    for (std::size_t i = 0; i < rested.size(); ++i)
-        EXPECT_DOUBLE_EQ(sprite(entry.shownPonies()[i]).x(), rested[i]);
+    for (std::size_t i = 0; i < rested.size(); ++i) EXPECT_DOUBLE_EQ(ponies[i]->x(), rested[i]);
 
     EXPECT_TRUE(leaveByBackKey(game));
 }
@@ -240,6 +323,64 @@ TEST(FallingStars, FallAndTurnAtTheirOwnSpeed) {
     EXPECT_TRUE(leaveByBackKey(game));
 }
 
+// Only a finger that comes down on a star pops it. One that came down elsewhere pops nothing when it
+// slides onto the star, is lifted over it or is lost over it: the star falls on, shown.
+TEST(FallingStars, PopOnlyForATouchThatBeginsOnThem) {
+    struct Step {
+        TP phase;
+        bool onStar;  // at the star's centre, else at a point where nothing takes a touch
+    };
+    struct Case {
+        const char* touch;
+        std::vector<Step> steps;
+        bool pops;
+    };
+    const std::vector<Case> cases = {
+        {"comes down on it", {{TP::Began, true}, {TP::Ended, true}}, true},
+        {"comes down on it and slides off",
+         {{TP::Began, true}, {TP::Moved, false}, {TP::Ended, false}},
+         true},
+        {"slides onto it and off",
+         {{TP::Began, false}, {TP::Moved, true}, {TP::Moved, false}, {TP::Ended, false}},
+         false},
+        {"slides onto it and lifts there", {{TP::Began, false}, {TP::Moved, true}, {TP::Ended, true}}, false},
+        {"is lifted over it", {{TP::Began, false}, {TP::Ended, true}}, false},
+        {"is lost over it", {{TP::Began, false}, {TP::Cancelled, true}}, false},
+    };
+    // Left of every star (they fall from x 150 to 400) and below the board's top edge.
+    constexpr double kElsewhereX = 120, kElsewhereY = 160;
+    Game game;
+    puzzle::PuzzleScene* scene = enterPuzzle(game, 3, 9);
+    ASSERT_NE(scene, nullptr);
+    ScenePeer peer{*scene};
+    puzzle::CelebrationState& c = peer.state().celebration;
+    peer.snapAll();
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string("a touch that ") + t.touch);
+        // A star well on the board that a touch at its centre reaches first.
+        eng::Image* star = nullptr;
+        ASSERT_TRUE(game.runUntil(
+            [&] {
+                for (int i = 1; i <= c.fallingStars.count() && !star; ++i) {
+                    eng::Image& s = *c.fallingStars[i];
+                    if (s.y() > 60 && s.y() < 260 && topTouchable(peer, s.x(), s.y()) == &s) star = &s;
+                }
+                return star != nullptr;
+            },
+            600));
+        ASSERT_EQ(topTouchable(peer, kElsewhereX, kElsewhereY), nullptr);
+        game.clearRecords();
+        for (const Step& step : t.steps) {
+            game.touch(step.phase, step.onStar ? star->x() : kElsewhereX,
+                       step.onStar ? star->y() : kElsewhereY);
+            game.runFrames(1);
+        }
+        EXPECT_EQ(timesPlayed(game, "pop.wav"), t.pops ? 1 : 0);
+        EXPECT_EQ(star->isVisible(), !t.pops);
+    }
+    EXPECT_TRUE(leaveByBackKey(game));
+}
+
 // The board is built afresh at every entry: a finished puzzle left and entered again is unsolved.
 TEST(Completion, IsNotKeptFromOneEntryToTheNext) {
     Game game;
@@ -257,62 +398,6 @@ TEST(Completion, IsNotKeptFromOneEntryToTheNext) {
     EXPECT_FALSE(peer.state().board.finishedPicture->isVisible());
     for (int i = 1; i <= 9; ++i) EXPECT_TRUE(peer.image(i).isVisible());
     EXPECT_TRUE(leaveByBackKey(game));
-}
-
-// Where the ponies of a finished puzzle overlap or fly, what the picture must show: who stands in
-// front of whom, who walks and how far in a second (30 frames; + to the right, 0 for a still pony).
-TEST(Staging, OverlappingAndWingedPoniesStandAndWalkAsTheirPuzzleShowsThem) {
-    struct Pony {
-        const char* name;
-        double walkedInASecond;
-    };
-    struct Case {
-        int puzzle;
-        std::vector<Pony> bottomToTop;
-    };
-    const std::vector<Case> cases = {
-        {4, {{"yellowuni", 12}, {"pinkpony", 0}, {"purplepony", -12}}},
-        {6, {{"bluewings", 6}, {"purplepony", -12}, {"yellowpony", 12}}},
-        {8, {{"bluebow", 0}, {"yellowuni", 12}}},
-        {10, {{"bluewings", -6}, {"pinkwings", 6}}},
-        {11, {{"bluepony", 15}, {"yellowpony", 9}, {"bluebow", -6}, {"purpleuni", 12}, {"pinkpony", -15}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("puzzle " + std::to_string(c.puzzle));
-        Game game;
-        puzzle::PuzzleScene* scene = enterPuzzle(game, c.puzzle, 9);
-        ASSERT_NE(scene, nullptr);
-        ScenePeer peer{*scene};
-        const auto& sprites = peer.state().ponies.ponySprites;
-        int shown = 0;
-        for (int i = 1; i <= puzzle::kRosterSize; ++i) shown += sprites[i] ? 1 : 0;
-        EXPECT_EQ(shown, static_cast<int>(c.bottomToTop.size()));
-        peer.snapAll();
-        ASSERT_TRUE(peer.state().celebration.puzzleComplete);
-        std::vector<eng::Sprite*> ponies;
-        for (const Pony& p : c.bottomToTop) {
-            const sheets::PonyDescriptor* d = sheets::ponyDescriptor(std::string_view(p.name));
-            ASSERT_NE(d, nullptr) << p.name;
-            ASSERT_TRUE(sprites[d->index]) << p.name << " is not shown";
-            ponies.push_back(sprites[d->index].get());
-        }
-        std::vector<double> startX;
-        for (std::size_t i = 0; i < ponies.size(); ++i) {
-            SCOPED_TRACE(c.bottomToTop[i].name);
-            EXPECT_TRUE(ponies[i]->isVisible());
-            EXPECT_EQ(ponies[i]->isPlaying(), c.bottomToTop[i].walkedInASecond != 0);
-            if (i > 0) {
-                EXPECT_GT(ponies[i]->indexInParent(), ponies[i - 1]->indexInParent())
-                    << "not in front of " << c.bottomToTop[i - 1].name;
-            }
-            startX.push_back(ponies[i]->x());
-        }
-        game.runFrames(30);
-        for (std::size_t i = 0; i < ponies.size(); ++i)
-            EXPECT_NEAR(ponies[i]->x() - startX[i], c.bottomToTop[i].walkedInASecond, 1e-9)
-                << c.bottomToTop[i].name;
-        EXPECT_TRUE(leaveByBackKey(game));
-    }
 }
 
 // The splats: "E3" waits idle at (348, 254) through the play and the completion. A star's pop sends
