@@ -1,18 +1,22 @@
 // The fairy dust: "E1" made and parked by the set-up, ten stars for each start from where the emitter
-// stands, and the names free again for the next entry.
+// stands, the names free again for the next entry, and a snap's dust starting on the piece's home.
 #include "puzzle/fairy_dust.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "tests/puzzle/play_support.hpp"
 #include "tests/puzzle/puzzle_support.hpp"
 
 namespace {
 
 using puzzle::PuzzleScene;
+using puzzle::test::dragPieceTo;
 using puzzle::test::enterPuzzle;
 using puzzle::test::leaveByBackKey;
+using puzzle::test::ScenePeer;
 using shell::test::Game;
 
 // Runs `frames` frames: the scene's frame listener updates the particle library once in each.
@@ -62,6 +66,41 @@ TEST(FairyDust, IsParkedIdleAndSendsTenStarsFromWhereItStandsAtEachStart) {
         ASSERT_TRUE(leaveByBackKey(game));
         EXPECT_FALSE(particles.getEmitter(puzzle::kFairyDustEmitter));
         EXPECT_FALSE(particles.world().hasParticleType(puzzle::kFairyDustType));
+    }
+}
+
+// A piece let go off its home but within the margin snaps, and its dust starts on the home, not where
+// the piece was let go: the emitter stands there and the stars leave from there.
+TEST(FairyDust, StartsOnTheHomeOfAPieceLetGoBesideIt) {
+    struct Case {
+        int pieces, piece;
+        double homeX, homeY;
+        double dx, dy;  // where it is let go, from its home
+    };
+    const Case cases[] = {
+        {9, 5, 290, 160, 30, 30},
+        {16, 5, 150, 140, -30, 30},
+        {24, 1, 136, 41, 30, -30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pieces) + " pieces, piece " + std::to_string(c.piece));
+        Game game;
+        PuzzleScene* scene = enterPuzzle(game, 8, c.pieces);
+        ASSERT_NE(scene, nullptr);
+        ScenePeer peer{*scene};
+        for (int tries = 0; tries < 50 && !peer.piece(c.piece).picked; ++tries) peer.reshuffleTray();
+        ASSERT_TRUE(peer.piece(c.piece).picked);
+        ASSERT_TRUE(dragPieceTo(game, peer, c.piece, c.homeX + c.dx, c.homeY + c.dy));
+        ASSERT_TRUE(peer.state().play.piecePlaced[c.piece]);
+        const eng::EmitterObject& dust = *peer.state().setup.fairyDustEmitter;
+        EXPECT_DOUBLE_EQ(dust.x(), c.homeX);
+        EXPECT_DOUBLE_EQ(dust.y(), c.homeY);
+        const eng::ParticleEmitter* e1 =
+            game.app().Particles()->world().findEmitter(puzzle::kFairyDustEmitter);
+        ASSERT_NE(e1, nullptr);
+        EXPECT_DOUBLE_EQ(e1->origin.x, c.homeX);
+        EXPECT_DOUBLE_EQ(e1->origin.y, c.homeY);
+        ASSERT_TRUE(leaveByBackKey(game));
     }
 }
 
