@@ -1,5 +1,6 @@
 // Images, sheets, sprites and masks as the headless backend draws them and as touches find them.
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/display/image_file.hpp"
 #include "tests/engine_core/core_fixture.hpp"
@@ -387,6 +388,73 @@ TEST_F(CoreTest, PrefetchedPicturesServeTheLoadsOfOneIteration) {
     EXPECT_EQ(display().textures().failedLoads(), 1u);
     harness->stepFrames(1);
     EXPECT_EQ(display().textures().heldPixelBytes(), 0u);
+}
+
+// The display hands the heap's free pages back to the system after an iteration that decoded pictures
+// (their pixels and the decoding leave large free blocks), once however many it decoded, and never
+// after an iteration that decoded none: the walk of the heap is no cost for every frame.
+TEST_F(MaskTest, TheHeapGoesBackAfterPicturesAreDecodedOrPurged) {
+    Handle<Image> kept;
+    struct Case {
+        const char* what;
+        std::function<void(Display&)> before;  // in an iteration of its own, first
+        std::function<void(Display&)> act;
+        int handedBack;
+    };
+    const auto load = [&](Display& d) { kept = d.newImage(nullptr, "pic.png", 40, 40); };
+    const Case cases[] = {
+        {"nothing loaded", {}, [](Display&) {}, 0},
+        {"a picture loaded", {}, load, 1},
+        {"a picture and its mask loaded",
+         {},
+         [&](Display& d) {
+             load(d);
+             d.setMask(kept, "mask-alpha.png", 0, 0);
+         },
+         1},
+        {"a scene's pictures and masks built in a load batch",
+         {},
+         [&](Display& d) {
+             LoadBatch batch(d);
+             load(d);
+             d.setMask(kept, "mask-alpha.png", 0, 0);
+             d.setMask(d.newImage(nullptr, "pic.png", 40, 40), "mask-grey.png", 0, 0);
+         },
+         1},
+        {"a picture loaded before, loaded again", load, load, 0},
+        {"a mask on a picture loaded before (its pixels decoded anew)", load,
+         [&](Display& d) { d.setMask(kept, "mask-grey.png", 0, 0); }, 1},
+        {"pictures decoded ahead on a thread of their own",
+         {},
+         [&](Display& d) {
+             ImagePrefetch prefetch(assets.str(), "", {"pic.png"});
+             d.textures().adopt(prefetch);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kept = {};
+        make(480, 320);
+        int asked = 0;
+        display().setReturnFreeMemory([&] { ++asked; });
+        if (c.before) {
+            c.before(display());
+            harness->stepFrames(1);
+            asked = 0;
+        }
+        c.act(display());
+        harness->stepFrames(1);
+        EXPECT_EQ(asked, c.handedBack);
+        harness->stepFrames(3);
+        EXPECT_EQ(asked, c.handedBack) << "the plain iterations after";
+    }
+    // Textures freed by a purge leave free blocks too.
+    make(480, 320);
+    int asked = 0;
+    display().setReturnFreeMemory([&] { ++asked; });
+    display().purgeUnused();
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(MaskTest, MissingMaskLeavesTheImageUnmasked) {

@@ -18,7 +18,8 @@ Display::Display(Runtime& runtime, SDL_Renderer* renderer, const DisplayMetrics&
       mapping_(fitVisibleArea(metrics, metrics.pixelWidth, metrics.pixelHeight)),
       textures_(renderer, std::move(assetRoot), metrics.imageSuffix()),
       stage_(std::make_shared<Group>()),
-      overlay_(std::make_shared<Group>()) {
+      overlay_(std::make_shared<Group>()),
+      returnFreeMemory_(returnFreeMemory) {
     stage_->runtime_ = &runtime_;
     stage_->setName("stage");
     overlay_->runtime_ = &runtime_;
@@ -49,12 +50,16 @@ std::size_t Display::purgeUnused() {
     const std::size_t n = textures_.purgeUnused();
     // The allocator keeps freed blocks for reuse, and freed pictures are large; the pages of every free
     // block go back to the system here (a scene change, not a frame).
-    returnFreeMemory();
+    returnFreeMemory_();
     return n;
 }
 
+void Display::setReturnFreeMemory(std::function<void()> fn) {
+    returnFreeMemory_ = fn ? std::move(fn) : returnFreeMemory;
+}
+
 void Display::endIteration() {
-    if (textures_.releaseRecentPixels()) returnFreeMemory();
+    if (textures_.releaseRecentPixels()) returnFreeMemory_();
 }
 
 void Display::setWindowSize(int w, int h) {

@@ -5,6 +5,7 @@
 // Every factory takes an optional parent; an empty handle (nullptr) puts the new object on top of the
 // stage's children, a dead parent gives a dead handle. A file that cannot be loaded gives a dead handle
 // and a log line; no factory throws.
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -73,6 +74,10 @@ class Display {
     // Frees unused cached textures, then hands the memory the allocator keeps free back to the system
     // (the pictures of the scene just left would otherwise stay with the process); returns how many.
     std::size_t purgeUnused();
+    // What hands the allocator's free pages back to the system for purgeUnused() and endIteration():
+    // returnFreeMemory (heap.hpp), or what a test puts in its place to see when they ask; empty puts
+    // returnFreeMemory back.
+    void setReturnFreeMemory(std::function<void()> fn);
 
     // --- Metrics ---
     const DisplayMetrics& metrics() const { return metrics_; }
@@ -119,6 +124,7 @@ class Display {
     std::shared_ptr<Group> overlay_;
     std::vector<std::weak_ptr<Sprite>> sprites_;
     std::vector<PendingMask> pendingMasks_;
+    std::function<void()> returnFreeMemory_;
 };
 
 // While a LoadBatch lives, the display's picture loads and masks are gathered: each file's decoding
