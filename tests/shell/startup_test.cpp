@@ -11,6 +11,7 @@
 #include "shell/i18n/translation_keys.hpp"
 #include "shell/settings.hpp"
 #include "tests/engine_services/service_fixtures.hpp"
+#include "tests/support/game_fixture.hpp"
 #include "tests/support/harness.hpp"
 
 namespace {
@@ -346,6 +347,20 @@ TEST(Startup, SplashTimelineOnTheVirtualClock) {
     launch.step(30);  // the crossfade of 1000 ms
     EXPECT_EQ(launch.app->scenewright()->getCurrScene(), "title");
     EXPECT_EQ(s.splashGroup->ownerTag().value_or(""), "main");
+}
+
+// Nothing draws the splash's pictures once the title has taken over: their textures are gone from the
+// cache then, not at the first change of scene after, while the title's stay.
+TEST(Startup, TheSplashsPicturesAreFreedWhenTheTitleTakesOver) {
+    shell::test::Game game({.splash = true});
+    const eng::TextureCache& cache = game.rt().display().textures();
+    const char* const splash[] = {"splashscreen.jpg", "splasheyes.png", "splasheyesclosed.png",
+                                  "splashmouth.png"};
+    for (const char* file : splash) EXPECT_TRUE(cache.holds(file)) << file << " while the splash shows";
+    ASSERT_TRUE(game.runUntil([&] { return game.currentScene() == "title" && !game.changing(); }, 300));
+    for (const char* file : splash) EXPECT_FALSE(cache.holds(file)) << file << " under the title";
+    for (const char* file : {"ponysprites/titlepage.jpg", "ponysprites/titletext.png"})
+        EXPECT_TRUE(cache.holds(file)) << file << " under the title";
 }
 
 TEST(Startup, MissingTitleIsReportedByTheSceneManager) {

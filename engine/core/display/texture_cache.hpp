@@ -86,6 +86,11 @@ class TextureCache {
     std::string resolve(std::string_view name) const;
     // Would load(name) find a file? A lookup: nothing is loaded and nothing counts as failed.
     bool hasImage(std::string_view name) const { return !resolve(name).empty(); }
+    // Is the file that load(name) would give among the cached textures? A lookup, like hasImage().
+    bool holds(std::string_view name) const {
+        const std::string path = resolve(name);
+        return !path.empty() && cache_.count(path) != 0;
+    }
     // A texture made from RGBA pixels (not cached).
     TexturePtr fromPixels(const std::vector<std::uint8_t>& rgba, int w, int h, std::string label);
     // A file's pixels by exact path (as loadExact takes it): those a load of this iteration decoded, or
