@@ -1,7 +1,7 @@
 #pragma once
 // The base of the game's scene modules: the application context and the scene's lifetime scope, made
-// when the module is loaded and gone when it is unloaded. A scene registers its frame listeners,
-// key listeners, timers, tweens and sounds through `scope()`, so that nothing of it outlives it.
+// when the module is loaded and gone when it is unloaded. A scene registers its frame, key and touch
+// listeners, timers, tweens and sounds through `scope()`, so that nothing of it outlives it.
 #include <string>
 #include <utility>
 

@@ -9,20 +9,14 @@ namespace shell {
 
 namespace {
 
-constexpr const char* kFrameListener = "frame listener";
-constexpr const char* kKeyListener = "key listener";
-constexpr const char* kTimer = "timer";
-constexpr const char* kTween = "tween";
 constexpr const char* kSound = "sound";
+// The order in which leftovers are reported, kind by kind.
+constexpr const char* kKindOrder[] = {eng::kOwnedFrameListener, eng::kOwnedKeyListener,
+                                      eng::kOwnedTouchListener, eng::kOwnedTimer, eng::kOwnedTween};
 
 template <class V, class Pred>
 void dropIf(V& v, Pred pred) {
     v.erase(std::remove_if(v.begin(), v.end(), pred), v.end());
-}
-
-template <class V>
-auto findName(V& v, std::string_view name) {
-    return std::find_if(v.begin(), v.end(), [&](const auto& e) { return e.name == name; });
 }
 
 }  // namespace
@@ -41,72 +35,50 @@ SceneScope::~SceneScope() {
 }
 
 eng::FrameListenerHandle SceneScope::addFrameListener(std::string_view name, eng::FrameFn fn) {
-    eng::Runtime& rt = app_.runtime();
-    dropIf(frames_, [&](const auto& e) { return !rt.frameListeners().contains(e.handle); });
-    if (auto it = findName(frames_, name); it != frames_.end()) return it->handle;
-    eng::FrameListenerHandle h = owner_.addFrameListener(std::move(fn));
-    if (h.id) frames_.push_back({std::string(name), h});
-    return h;
+    if (const auto h = owner_.find<eng::FrameListenerHandle>(name); h.id) return h;
+    return owner_.addFrameListener(std::move(fn), name);
 }
 
 bool SceneScope::removeFrameListener(std::string_view name) {
-    auto it = findName(frames_, name);
-    if (it == frames_.end()) return false;
-    const bool removed = app_.runtime().removeFrameListener(it->handle);
-    frames_.erase(it);
-    return removed;
+    const auto h = owner_.find<eng::FrameListenerHandle>(name);
+    return h.id && app_.runtime().removeFrameListener(h);
 }
 
 bool SceneScope::hasFrameListener(std::string_view name) const {
-    auto it = std::find_if(frames_.begin(), frames_.end(), [&](const auto& e) { return e.name == name; });
-    return it != frames_.end() && app_.runtime().frameListeners().contains(it->handle);
+    return owner_.find<eng::FrameListenerHandle>(name).id != 0;
 }
 
 eng::KeyListenerHandle SceneScope::addKeyListener(std::string_view name, eng::KeyFn fn) {
-    eng::Runtime& rt = app_.runtime();
-    dropIf(keys_, [&](const auto& e) { return !rt.keys().contains(e.handle); });
-    if (auto it = findName(keys_, name); it != keys_.end()) return it->handle;
-    eng::KeyListenerHandle h = owner_.addKeyListener(std::move(fn));
-    if (h.id) keys_.push_back({std::string(name), h});
-    return h;
+    if (const auto h = owner_.find<eng::KeyListenerHandle>(name); h.id) return h;
+    return owner_.addKeyListener(std::move(fn), name);
 }
 
 bool SceneScope::removeKeyListener(std::string_view name) {
-    auto it = findName(keys_, name);
-    if (it == keys_.end()) return false;
-    const bool removed = app_.runtime().keys().removeKeyListener(it->handle);
-    keys_.erase(it);
-    return removed;
+    const auto h = owner_.find<eng::KeyListenerHandle>(name);
+    return h.id && app_.runtime().keys().removeKeyListener(h);
 }
 
 bool SceneScope::hasKeyListener(std::string_view name) const {
-    auto it = std::find_if(keys_.begin(), keys_.end(), [&](const auto& e) { return e.name == name; });
-    return it != keys_.end() && app_.runtime().keys().contains(it->handle);
+    return owner_.find<eng::KeyListenerHandle>(name).id != 0;
+}
+
+eng::TouchListenerHandle SceneScope::addTouchListener(const eng::Handle<eng::DisplayObject>& obj,
+                                                      std::string_view key, eng::TouchFn fn) {
+    return owner_.addTouchListener(obj, std::move(fn), key);
 }
 
 eng::TimerHandle SceneScope::after(double ms, eng::TimerFn fn, std::string_view name) {
-    eng::Runtime& rt = app_.runtime();
-    dropIf(timers_, [&](const auto& e) { return !rt.timers().pending(e.handle); });
-    eng::TimerHandle h = owner_.after(ms, std::move(fn));
-    if (h.id) timers_.push_back({std::string(name), h});
-    return h;
+    return owner_.after(ms, std::move(fn), name);
 }
 
 bool SceneScope::cancelTimer(const eng::TimerHandle& h) {
     return app_.runtime().cancelTimer(h);
 }
 
-bool SceneScope::tweenLive(const TweenEntry& t) const {
-    return app_.runtime().tweens().running(t.handle);
-}
-
 eng::TweenHandle SceneScope::to(const eng::Handle<eng::DisplayObject>& obj, const eng::TweenProps& props,
                                 double ms, eng::Easing easing, eng::TweenDoneFn onComplete,
                                 std::string_view name) {
-    dropIf(tweens_, [&](const TweenEntry& t) { return !tweenLive(t); });
-    eng::TweenHandle h = owner_.to(obj, props, ms, easing, std::move(onComplete));
-    if (h.id) tweens_.push_back({std::string(name), h});
-    return h;
+    return owner_.to(obj, props, ms, easing, std::move(onComplete), name);
 }
 
 bool SceneScope::cancelTween(const eng::TweenHandle& h) {
@@ -133,16 +105,11 @@ void SceneScope::release(const eng::SoundHandle& sound) {
 }
 
 std::vector<Leftover> SceneScope::pending() const {
-    eng::Runtime& rt = app_.runtime();
+    const std::vector<eng::Owner::Registration> owned = owner_.registrations();
     std::vector<Leftover> out;
-    for (const auto& f : frames_)
-        if (rt.frameListeners().contains(f.handle)) out.push_back({scene_, kFrameListener, f.name});
-    for (const auto& k : keys_)
-        if (rt.keys().contains(k.handle)) out.push_back({scene_, kKeyListener, k.name});
-    for (const auto& t : timers_)
-        if (rt.timers().pending(t.handle)) out.push_back({scene_, kTimer, t.name});
-    for (const auto& t : tweens_)
-        if (tweenLive(t)) out.push_back({scene_, kTween, t.name});
+    for (const char* kind : kKindOrder)
+        for (const auto& r : owned)
+            if (r.kind == kind) out.push_back({scene_, r.kind, r.name});
     for (const auto& s : sounds_)
         if (s.alive()) out.push_back({scene_, kSound, s.file()});
     return out;
@@ -156,10 +123,6 @@ void SceneScope::close(bool report) {
     }
     owner_.release();
     for (const auto& s : sounds_) app_.audio().release(s);
-    frames_.clear();
-    keys_.clear();
-    timers_.clear();
-    tweens_.clear();
     sounds_.clear();
 }
 

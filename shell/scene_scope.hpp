@@ -1,18 +1,19 @@
 #pragma once
-// A scene's lifetime scope: the frame listeners, key listeners, timers, tweens and sounds a scene
-// registers through it belong to the scene: the listeners, timers and tweens to the scope's owner,
-// the sounds to the scope itself. A scene still removes them itself, in its own order, when it leaves;
-// the scope only catches what is left when the scene's module is unloaded. It reports each such
-// leftover with the scene's name (the app's leftover sink: the log in the game, a failing check in the
-// scene tests), then releases its owner and its sounds, so that nothing of a destroyed scene ever runs.
+// A scene's lifetime scope: the frame listeners, key listeners, touch listeners, timers, tweens and
+// sounds a scene registers through it belong to the scene: the listeners, timers and tweens to the
+// scope's owner, which records each under its name, the sounds to the scope itself. A scene still
+// removes them itself, in its own order, when it leaves; the scope only catches what is left when the
+// scene's module is unloaded. It reports each such leftover with the scene's name (the app's leftover
+// sink: the log in the game, a failing check in the scene tests), then releases its owner and its
+// sounds, so that nothing of a destroyed scene ever runs.
 //
-// Identity: a listener is known by its scope and its name. Adding a name again within one scope is a
-// no-op that gives the registered handle back; the same name in another scope (the next visit of the
-// same scene, or the other scene during a crossfade) is another listener.
+// Identity: a frame or key listener is known by its scope and its name. Adding a name again within
+// one scope is a no-op that gives the registered handle back; the same name in another scope (the next
+// visit of the same scene, or the other scene during a crossfade) is another listener. A touch listener
+// is known by its object and its key, as the runtime knows it.
 //
 // Removals made directly on the runtime or the audio service count as well: the scope asks the engine
 // what is still registered rather than trusting its own notes.
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ class App;
 // Something a scene left registered when its module was unloaded.
 struct Leftover {
     std::string scene;
-    std::string kind;  // "frame listener", "key listener", "timer", "tween", "sound"
+    std::string kind;  // "frame listener", "key listener", "touch listener", "timer", "tween", "sound"
     std::string name;  // the name it was registered under ("" when it had none)
 };
 std::string describe(const Leftover& l);
@@ -53,6 +54,10 @@ class SceneScope {
     bool removeKeyListener(std::string_view name);
     bool hasKeyListener(std::string_view name) const;
 
+    // --- Touch listeners on the scene's objects, under the runtime's key ---
+    eng::TouchListenerHandle addTouchListener(const eng::Handle<eng::DisplayObject>& obj,
+                                              std::string_view key, eng::TouchFn fn);
+
     // --- One-shot timers and tweens, as the runtime's ---
     eng::TimerHandle after(double ms, eng::TimerFn fn, std::string_view name = {});
     bool cancelTimer(const eng::TimerHandle& h);
@@ -74,21 +79,9 @@ class SceneScope {
     void close(bool report = true);
 
   private:
-    template <class H>
-    struct Named {
-        std::string name;
-        H handle;
-    };
-    using TweenEntry = Named<eng::TweenHandle>;
-    bool tweenLive(const TweenEntry& t) const;
-
     App& app_;
     std::string scene_;
     eng::Owner owner_;
-    std::vector<Named<eng::FrameListenerHandle>> frames_;
-    std::vector<Named<eng::KeyListenerHandle>> keys_;
-    std::vector<Named<eng::TimerHandle>> timers_;
-    std::vector<TweenEntry> tweens_;
     std::vector<eng::SoundHandle> sounds_;
     bool closed_ = false;
 };

@@ -52,7 +52,8 @@ AlertHandle Alerts::showAlert(Owner& owner, std::string title, std::string messa
         [weak, id = handle.id] {
             std::shared_ptr<Alerts> a = weak.lock();
             if (Pending* p = a ? a->find(id) : nullptr) p->callback = {};
-        });
+        },
+        "alert answer");
     return handle;
 }
 

@@ -206,6 +206,58 @@ TEST(SceneKit, ASceneTestFailsOnLeftovers) {
         "scene 'forgetful' left a frame listener 'listenforback' registered");
 }
 
+// A scene with a touch listener, registered through its scope, on an object that outlives it: a door
+// on the stage, outside the scene's group, so that the scene's end does not destroy it. The listener
+// keeps to what outlives the scene, so that a stray call is caught without a sanitizer.
+class TouchesTheStage : public shell::GameScene {
+  public:
+    TouchesTheStage(shell::App& app, Counts& counts)
+        : GameScene(app, "toucher"), counts_(counts), number_(nextStubNumber()) {}
+    ~TouchesTheStage() override { destroyedStubs().push_back(number_); }
+
+    shell::SceneScreen create(const shell::SceneParams*) override {
+        eng::Display& d = app_.display();
+        auto door = d.newRect(nullptr, 400, 60, 40, 40);
+        door->setName("door");
+        door->setOwnerTag(shell::kMainScene);
+        Counts& counts = counts_;
+        const int me = number_;
+        scope().addTouchListener(door, "onDoorTouch", [&counts, me](const eng::TouchEvent& e) {
+            EXPECT_FALSE(stubGone(me)) << "a touch listener ran on a destroyed scene";
+            if (e.phase == eng::TouchPhase::Began) ++counts.taps;
+            return true;
+        });
+        // The same key again is the same listener, for the runtime and for the scope.
+        scope().addTouchListener(door, "onDoorTouch", [](const eng::TouchEvent&) { return true; });
+        return {d.newGroup(), {}, {}};
+    }
+
+  private:
+    Counts& counts_;
+    int number_;
+};
+
+TEST(SceneKit, ATouchListenerOnAnObjectThatOutlivesTheSceneEndsWithItsScope) {
+    Game game(stubOnly());
+    Counts counts;
+    game.add("toucher", [&] { return std::make_unique<TouchesTheStage>(game.app(), counts); });
+    addPlain(game, "title");
+    ASSERT_TRUE(game.enter("toucher"));
+    ASSERT_TRUE(game.tapObject("door"));
+    EXPECT_EQ(counts.taps, 1);
+
+    ASSERT_TRUE(game.enter("title"));
+    const eng::Handle<eng::DisplayObject> door = game.find("door");
+    ASSERT_TRUE(door) << "the door outlives the scene";
+    EXPECT_FALSE(door->hasTouchListeners());
+    ASSERT_TRUE(game.tapObject("door"));
+    EXPECT_EQ(counts.taps, 1) << "a touch on the door reaches nothing of the scene that is gone";
+    ASSERT_EQ(game.leftovers().size(), 1u);
+    EXPECT_EQ(shell::describe(game.leftovers()[0]),
+              "scene 'toucher' left a touch listener 'onDoorTouch' registered");
+    game.allowLeftovers();
+}
+
 TEST(SceneKit, ASceneThatRemovesItsOwnListenersLeavesNothingToReport) {
     Game game(stubOnly());
     Counts counts;
