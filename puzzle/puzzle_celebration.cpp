@@ -84,8 +84,8 @@ void PuzzleScene::spawnStar() {
     star->setName(kStarName + std::to_string(number));
     c.fallingStars.set(number, star);
     star->setPosition(static_cast<double>(random.random(kStarMinX, kStarMaxX)), kStarStartY);
-    app_.runtime().addTouchListener(
-        star, [this, number](const eng::TouchEvent& e) { return onStarTouch(number, e); }, kOnStarTouch);
+    scope().addTouchListener(star, kOnStarTouch,
+                             [this, number](const eng::TouchEvent& e) { return onStarTouch(number, e); });
     const double speed = static_cast<double>(random.random(kStarMinSpeedTenths, kStarMaxSpeedTenths)) / 10.0;
     const double direction = random.random(1, 2) == 2 ? 1.0 : -1.0;
     star->setRotation(0);

@@ -24,22 +24,19 @@ constexpr int kFirstGroupDownFrom = 4;
 }  // namespace
 
 void PuzzleScene::registerListeners() {
-    eng::Runtime& rt = app_.runtime();
     const BoardState& b = state_.board;
     const int n = state_.setup.numberOfPieces;
     auto piece = [&](int k) {
-        rt.addTouchListener(
-            b.pieceImages[k].image, [this, k](const eng::TouchEvent& e) { return onPieceTouch(k, e); },
-            kOnPieceTouch);
+        scope().addTouchListener(b.pieceImages[k].image, kOnPieceTouch,
+                                 [this, k](const eng::TouchEvent& e) { return onPieceTouch(k, e); });
     };
     scope().addFrameListener(kListenforback, [this](const eng::FrameEvent&) { listenforback(); });
-    rt.addTouchListener(
-        b.backButton, [this](const eng::TouchEvent& e) { return onBackTouch(e); }, kOnBackTouch);
+    scope().addTouchListener(b.backButton, kOnBackTouch,
+                             [this](const eng::TouchEvent& e) { return onBackTouch(e); });
     for (int k = kFirstGroupDownFrom; k >= 1; --k) piece(k);
     for (int k = kFirstGroupDownFrom + 1; k <= n; ++k) piece(k);
-    rt.addTouchListener(
-        b.randomizeButton, [this](const eng::TouchEvent& e) { return onRandomizeTouch(e); },
-        kOnRandomizeTouch);
+    scope().addTouchListener(b.randomizeButton, kOnRandomizeTouch,
+                             [this](const eng::TouchEvent& e) { return onRandomizeTouch(e); });
     scope().addFrameListener(kOnPuzzleFrame, [this](const eng::FrameEvent&) { onPuzzleFrame(); });
 }
 

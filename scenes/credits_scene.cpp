@@ -219,7 +219,7 @@ void CreditsScene::addPressHandler(Press& press, const char* key, bool claims, K
         shell::trackPress(app_.runtime().touch(), e, press.active, steps);
         return claims;
     };
-    app_.runtime().addTouchListener(press.control, std::move(handler), key);
+    scope().addTouchListener(press.control, key, std::move(handler));
 }
 
 void CreditsScene::removeHandler(const eng::Handle<eng::DisplayObject>& control, const char* key) {

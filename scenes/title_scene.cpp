@@ -261,7 +261,7 @@ void TitleScene::insertInBuildOrder() {
 
 void TitleScene::addTouch(const eng::Handle<eng::DisplayObject>& obj, const char* key,
                           std::function<bool(const eng::TouchEvent&)> fn) {
-    app_.runtime().addTouchListener(obj, std::move(fn), key);
+    scope().addTouchListener(obj, key, std::move(fn));
 }
 
 void TitleScene::removeTouch(const eng::Handle<eng::DisplayObject>& obj, const char* key) {

@@ -185,15 +185,16 @@ void Checks::everyFrame() {
 }
 
 // Between changes: the frame and key listeners, touch listeners and playing sounds are the current
-// scene's own.
+// scene's own, and every touch listener on its objects is registered through its scope.
 std::optional<std::string> Checks::checkOnlyTheCurrentScene() {
     shell::GameScene* module = currentModule();
     if (!module) return "the current scene '" + scene() + "' has no module";
-    int frameListeners = 0, keyListeners = 0;
+    int frameListeners = 0, keyListeners = 0, touchListeners = 0;
     std::vector<std::string> sounds;
     for (const shell::Leftover& l : module->scope().pending()) {
         frameListeners += l.kind == "frame listener";
         keyListeners += l.kind == "key listener";
+        touchListeners += l.kind == "touch listener";
         if (l.kind == "sound") sounds.push_back(l.name);
     }
     if (static_cast<int>(rt().frameListeners().size()) != frameListeners)
@@ -214,16 +215,20 @@ std::optional<std::string> Checks::checkOnlyTheCurrentScene() {
     const eng::DisplayObject* screen = game_->scenewright().currScreen().get();
     const eng::DisplayObject* blocker = game_->scenewright().touchBlocker().get();
     std::string stray;
-    std::function<void(const eng::DisplayObject&, bool)> walk = [&](const eng::DisplayObject& o,
-                                                                    bool inside) {
+    std::size_t inScene = 0;
+    std::function<void(eng::DisplayObject&, bool)> walk = [&](eng::DisplayObject& o, bool inside) {
         inside = inside || &o == screen;
         if (o.hasTouchListeners() && !inside && &o != blocker && stray.empty())
             stray = o.name().empty() ? std::string("an object without a name") : "'" + o.name() + "'";
+        if (inside) inScene += o.touchSlots().size();
         if (o.isDisplayGroup())
             for (const auto& c : static_cast<const eng::Group&>(o).children()) walk(*c, inside);
     };
     walk(rt().stage(), false);
     if (!stray.empty()) return stray + " listens to touches outside the current scene";
+    if (inScene != static_cast<std::size_t>(touchListeners))
+        return std::to_string(inScene) + " touch listeners on '" + scene() + "''s objects, " +
+               std::to_string(touchListeners) + " of them registered through its scope";
     return std::nullopt;
 }
 
