@@ -1,6 +1,7 @@
 #pragma once
-// The game's language: chosen once at launch from the device locale and kept in the global `language`
-// for the whole run. It is always one of the seventeen codes in `selectableLanguages`.
+// The game's language: chosen once at launch from the device locale, then kept by the `App` for the
+// whole run (`App::language()`, set by start-up through `App::setRunValues`). It is always one of the
+// seventeen codes in `selectableLanguages`.
 #include <array>
 #include <optional>
 #include <string>

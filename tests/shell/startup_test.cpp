@@ -97,7 +97,7 @@ TEST(Startup, FreshDocumentsFolderGetsTheDefaultsSavedOnce) {
     EXPECT_EQ(box.getBool("outline"), true);
     EXPECT_EQ(box.getNumber("margin"), 40.0);
     EXPECT_EQ(box.entries().size(), 9u);
-    // Globals of the run.
+    // The run values the App holds.
     EXPECT_TRUE(launch.app->flags().googleapp);
     EXPECT_FALSE(launch.app->flags().appleapp || launch.app->flags().otherapp || launch.app->flags().nookapp);
     EXPECT_EQ(launch.app->textfactor(), 5);

@@ -23,7 +23,7 @@ void PrintTo(const LocaleCase& c, std::ostream* os) {
         << show(c.identifier) << " -> " << c.expected << "}";
 }
 
-// Resolution as start-up runs it: the locale steps, then verifyTextLang on the global.
+// Resolution as start-up runs it: the locale steps, then verifyTextLang on the code it hands to the App.
 std::string resolved(const LocaleCase& c) {
     std::string language = "en";
     shell::resolveLanguage(language, DeviceLocale{c.platform, std::nullopt, c.code, c.identifier});
