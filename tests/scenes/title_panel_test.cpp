@@ -185,6 +185,29 @@ TEST(SettingsPanel, ReleasesCountWhereverTheFingerIsLifted) {
     EXPECT_EQ(t.savedSettings()["numberofpieces"], 16);
 }
 
+// A touch the window loses ends a press on the settings button or on the back arrow as a lift there
+// would: the first opens the panel, the second saves the box and closes it.
+TEST(SettingsPanel, ALostTouchOnTheSettingsButtonOpensThePanelAndOnTheArrowSavesAndClosesIt) {
+    TitleGame t;
+    ASSERT_TRUE(t.enterTitle());
+    t.touch(TouchPhase::Began, 34, 269);
+    t.game.harness().lifecycle(eng::RawInput::Kind::FocusLost);
+    t.game.runMs(700);
+    EXPECT_TRUE(t.title()->settingsPanelOpen());
+    EXPECT_EQ(alphaOf(t, "settingsButton"), 0);
+    ASSERT_TRUE(t.game.tapObject("piecesPanel"));
+    EXPECT_EQ(t.savedSettings()["numberofpieces"], 9);
+
+    t.touch(TouchPhase::Began, 34, 269);
+    EXPECT_EQ(alphaOf(t, "settingsBackArrow"), 0.5);
+    t.game.harness().lifecycle(eng::RawInput::Kind::FocusLost);
+    t.game.runMs(700);
+    EXPECT_FALSE(t.title()->settingsPanelOpen());
+    EXPECT_EQ(t.savedSettings()["numberofpieces"], 12);
+    EXPECT_EQ(alphaOf(t, "settingsBackArrow"), 0);
+    EXPECT_EQ(alphaOf(t, "settingsButton"), 1);
+}
+
 // During the 600 ms of a swap only what comes in answers: a second tap on the fading arrow after a close
 // reaches the settings button beneath (opening the panel once), and no chooser handler is ever doubled.
 TEST(SettingsPanel, QuickSwapsNeverDoubleAHandler) {
