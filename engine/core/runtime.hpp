@@ -9,6 +9,8 @@
 //   (4b) system hooks (audio fades and the like), once each, in order of registration;
 //   (5) sprite frames from the clock;
 //   (6) drawing: the stage, then the overlay layer and the overlay (drawing only reads state);
+//   (6b) the end of the iteration: the display lets go of the pixels this iteration's loads decoded
+//        and, when there were any, hands the heap's free pages back to the system;
 //   (7) an exit request is carried out after the iteration (the loop stops).
 // Iteration n runs at virtual time n × 1000/30 ms; frame() is 0 before the first step. What is made
 // during a phase takes part from the next iteration; removals and cancels act at once.
