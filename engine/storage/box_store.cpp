@@ -254,16 +254,12 @@ bool Box::update(const std::function<void(Box&)>& change) {
     const bool keepAside = (asideRequested_ || !now.damage.empty()) &&
                            (type == fs::file_type::regular || type == fs::file_type::symlink);
     if (keepAside) {
-        // The damaged file (or the link itself, never its target) goes to the first free name, so no
-        // file kept earlier is overwritten.
-        const auto aside = freeAsideName(file);
-        if (!aside) {
-            logError("box: the damaged " + file.filename().string() + " cannot be kept aside: no free name");
-            return false;
-        }
-        if (!writeFileAtomically(file, text, *aside)) return false;
+        // The file (or the link itself, never its target) goes to a kept-aside name; no file kept
+        // earlier is overwritten while a name is free.
+        fs::path aside;
+        if (!writeFileAtomically(file, text, aside)) return false;
         logWarning("box: the damaged " + file.filename().string() + " is kept as " +
-                   aside->filename().string());
+                   aside.filename().string());
     } else if (!writeFileAtomically(file, text)) {
         return false;
     }

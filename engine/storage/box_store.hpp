@@ -21,8 +21,9 @@
 // file of more than kMostFileBytes is never read: both count as damaged with nothing in them. The
 // damaged file stays where it is until the box is next saved, and that save keeps it under a new name,
 // "N.json.corrupt-<n>" with the first n not yet taken (a link is renamed itself, never its target), so
-// no earlier kept file is overwritten and a save that fails (a full disk) leaves it to be read again
-// on the next start. An entry of a kind the box does not hold (null, array, object) is dropped alone
+// no earlier kept file is overwritten (once every n is taken, the oldest kept file gives its name; see
+// documents_folder.hpp) and a save that fails (a full disk) leaves it to be read again on the next
+// start. An entry of a kind the box does not hold (null, array, object) is dropped alone
 // and every other entry kept; the file is kept aside at the next save as well. A file that is there
 // but cannot be read at all (no permission, a folder in its place) is left alone: the box starts empty
 // and lives in memory only, so this run never saves over what the file may hold. All of these are

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "engine/util/log.hpp"
@@ -173,8 +174,77 @@ fs::path temporaryPathFor(const fs::path& target) {
 
 namespace {
 
-// The write of both writeFileAtomically forms; `keep` (may be null) receives the replaced file.
-bool writeReplacing(const fs::path& target, std::string_view bytes, const fs::path* keep) {
+// "<file>.corrupt-<n>".
+fs::path asideName(const fs::path& file, int n) {
+    fs::path aside = file;
+    aside += kCorruptFileInfix + std::to_string(n);
+    return aside;
+}
+
+// Renames `from` to `to` unless something is at `to` already (then false, with errno EEXIST).
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that kind of rename: look first, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The kept-aside name of `file` kept first: the oldest change time (which the rename or link that kept
+// it set), on a tie the lowest n. Only files and links count, so a folder under such a name is never
+// removed. Absent when there is none.
+std::optional<fs::path> oldestAsideName(const fs::path& file) {
+    std::optional<fs::path> oldest;
+    timespec oldestTime{};
+    for (int n = 1; n <= kMostKeptFiles; ++n) {
+        const fs::path aside = asideName(file, n);
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) continue;
+        const timespec& t = st.st_ctim;
+        if (oldest && (t.tv_sec > oldestTime.tv_sec ||
+                       (t.tv_sec == oldestTime.tv_sec && t.tv_nsec >= oldestTime.tv_nsec)))
+            continue;
+        oldest = aside;
+        oldestTime = t;
+    }
+    return oldest;
+}
+
+// How both ways of keeping a file aside choose its name. `put` makes `file` reachable under the name it
+// is given (a link, or a rename that never replaces) and fails with errno EEXIST where that name is
+// taken. The first free "<file>.corrupt-<n>" is used; when every n is taken, the oldest kept file is
+// removed and its name used. The name it was kept under, or absent with `failure` saying why.
+std::optional<fs::path> keepAsideThrough(const fs::path& file,
+                                         const std::function<bool(const fs::path&)>& put,
+                                         std::string& failure) {
+    for (int n = 1; n <= kMostKeptFiles; ++n) {
+        const fs::path aside = asideName(file, n);
+        if (put(aside)) return aside;
+        if (errno != EEXIST) {
+            failure = errnoText();
+            return std::nullopt;
+        }
+    }
+    const std::optional<fs::path> oldest = oldestAsideName(file);
+    if (!oldest) {
+        failure = "no free name";
+        return std::nullopt;
+    }
+    if ((::unlink(oldest->c_str()) != 0 && errno != ENOENT) || !put(*oldest)) {
+        failure = errnoText();
+        return std::nullopt;
+    }
+    logWarning("documents: every name to keep \"" + file.filename().string() + "\" aside was taken; \"" +
+               oldest->filename().string() + "\", the oldest, now holds it");
+    return oldest;
+}
+
+// The write of both writeFileAtomically forms; `keptAs` (may be null) receives the replaced file's name.
+bool writeReplacing(const fs::path& target, std::string_view bytes, fs::path* keptAs) {
     fs::path tmp;
     const std::string shown = target.filename().string();
     const int fd = openTemporaryFor(target, tmp);
@@ -195,19 +265,26 @@ bool writeReplacing(const fs::path& target, std::string_view bytes, const fs::pa
     // The old file keeps its content under its second name: linked, so that the target's name is never
     // without a file, or else moved there just before the new file takes the name.
     bool linked = false, moved = false;
-    if (ok && keep) {
-        linked = ::link(target.c_str(), keep->c_str()) == 0;
-        moved = !linked && ::rename(target.c_str(), keep->c_str()) == 0;
-        if (!linked && !moved) {
+    if (ok && keptAs) {
+        const auto linkOrMove = [&](const fs::path& aside) {
+            linked = ::link(target.c_str(), aside.c_str()) == 0;
+            if (linked || errno == EEXIST) return linked;
+            moved = renameNoReplace(target, aside);
+            return moved;
+        };
+        const std::optional<fs::path> aside = keepAsideThrough(target, linkOrMove, failure);
+        if (aside) {
+            *keptAs = *aside;
+        } else {
             ok = false;
-            failure = "cannot keep the old file as \"" + keep->filename().string() + "\": " + errnoText();
+            failure = "cannot keep the old file aside: " + failure;
         }
     }
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
         ok = false;
         failure = errnoText();
-        if (linked) ::unlink(keep->c_str());
-        if (moved) ::rename(keep->c_str(), target.c_str());
+        if (linked) ::unlink(keptAs->c_str());
+        if (moved) ::rename(keptAs->c_str(), target.c_str());
     }
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -224,8 +301,8 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes) {
     return writeReplacing(target, bytes, nullptr);
 }
 
-bool writeFileAtomically(const fs::path& target, std::string_view bytes, const fs::path& keep) {
-    return writeReplacing(target, bytes, &keep);
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, fs::path& keptAs) {
+    return writeReplacing(target, bytes, &keptAs);
 }
 
 FileRead readFileNoFollow(const fs::path& file) {
@@ -283,44 +360,13 @@ FileRead readFileNoFollow(const fs::path& file) {
     return result;
 }
 
-namespace {
-
-// "<file>.corrupt-<n>".
-fs::path asideName(const fs::path& file, int n) {
-    fs::path aside = file;
-    aside += kCorruptFileInfix + std::to_string(n);
-    return aside;
-}
-
-}  // namespace
-
-std::optional<fs::path> freeAsideName(const fs::path& file) {
-    std::error_code ec;
-    for (int n = 1; n <= kMostKeptFiles; ++n) {
-        const fs::path aside = asideName(file, n);
-        if (fs::symlink_status(aside, ec).type() == fs::file_type::not_found) return aside;
-    }
-    return std::nullopt;
-}
-
 std::optional<fs::path> keepFileAside(const fs::path& file) {
-    const std::string shown = file.filename().string();
-    for (int n = 1; n <= kMostKeptFiles; ++n) {
-        const fs::path aside = asideName(file, n);
-        // Never over a file kept earlier, even one another copy of the game keeps at this moment.
-        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
-        if (errno == EEXIST) continue;
-        if (errno == EINVAL || errno == ENOSYS) {
-            // A file system without that kind of rename: look first, then rename.
-            std::error_code ec;
-            if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) continue;
-            if (::rename(file.c_str(), aside.c_str()) == 0) return aside;
-        }
-        logWarning("documents: cannot keep \"" + shown + "\" aside: " + errnoText());
-        return std::nullopt;
-    }
-    logWarning("documents: cannot keep \"" + shown + "\" aside: no free name");
-    return std::nullopt;
+    std::string failure;
+    // Never over a file kept earlier, even one another copy of the game keeps at this moment.
+    const auto rename = [&](const fs::path& aside) { return renameNoReplace(file, aside); };
+    const std::optional<fs::path> aside = keepAsideThrough(file, rename, failure);
+    if (!aside) logWarning("documents: cannot keep \"" + file.filename().string() + "\" aside: " + failure);
+    return aside;
 }
 
 FolderLock::FolderLock(const fs::path& folder) {

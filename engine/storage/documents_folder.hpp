@@ -15,6 +15,10 @@
 // Reads never follow a link: a link in a file's place, or a file far larger than any the game writes
 // (kMostFileBytes), is never read. Such a file cannot be the game's own, so it is kept aside under
 // "<name>.corrupt-<n>" (the link itself is renamed, never its target) and the name is free again.
+// A file is kept aside under the first n free, and never over a file kept earlier; once all
+// kMostKeptFiles names are taken, the oldest kept file (the one whose status changed first, which is
+// when it was kept; on a tie the lowest n) is removed and its name used, so a full set never stops a
+// save.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -23,7 +27,7 @@
 
 namespace eng {
 
-// A file kept aside because the game cannot use it is renamed "<name>.corrupt-<n>", the first n free.
+// A file kept aside because the game cannot use it is renamed "<name>.corrupt-<n>", as above.
 inline constexpr const char* kCorruptFileInfix = ".corrupt-";
 inline constexpr int kMostKeptFiles = 1000;
 // The most bytes a file of the documents folder may hold to be read at all. The settings box is a few
@@ -60,12 +64,13 @@ bool isPlainFileName(std::string_view name);
 
 // Writes `bytes` to `target` atomically as described above.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
-// The same, keeping the file it replaces under the name `keep` (which must be free): once the new text
+// The same, keeping the file it replaces under a kept-aside name, given in `keptAs`: once the new text
 // is on the disk, the old file gets that second name (a hard link, so `target` is never missing; where
-// the folder allows none, a rename just before the new file takes its place). On failure nothing is
-// kept and `target` is left as it was.
+// the folder allows none, a rename that never replaces, just before the new file takes its place). On
+// failure nothing is kept and `target` is left as it was (but when every kept-aside name was taken,
+// the oldest kept file may be gone).
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         const std::filesystem::path& keep);
+                         std::filesystem::path& keptAs);
 
 // The temporary file a write of `target` goes through first.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
@@ -124,11 +129,9 @@ struct FileRead {
 // Reads a whole file without following a link in its place (the folders above it are followed).
 FileRead readFileNoFollow(const std::filesystem::path& file);
 
-// Renames whatever is at `file` (a link itself, never its target) to "<file>.corrupt-<n>" with the first
-// n free, never over a file kept earlier. The new path, or absent (logged) when it could not.
+// Renames whatever is at `file` (a link itself, never its target) to a kept-aside name, as above: never
+// over a file kept earlier, unless every name is taken and that one is the oldest. The new path, or
+// absent (logged) when it could not.
 std::optional<std::filesystem::path> keepFileAside(const std::filesystem::path& file);
-
-// The first "<file>.corrupt-<n>" with nothing under it; absent when all are taken.
-std::optional<std::filesystem::path> freeAsideName(const std::filesystem::path& file);
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // survives interrupted writes, damaged box files kept aside, links and oversized files never read,
 // saves of two copies on one folder that keep each other's choices, odd entries dropped, exact doubles.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -584,6 +585,89 @@ TEST(DocumentsFolder, LinksAndOversizedFilesAreNeverReadAndAreKeptAside) {
         EXPECT_EQ(contentsOf(outside.path()), before);
         EXPECT_EQ(folderNames(tmp.path()),
                   (std::vector<std::string>{kRatingFile, "rating.data.corrupt-1", "rating.data.corrupt-2"}));
+    }
+}
+
+using Entries = std::map<std::string, BoxValue, std::less<>>;
+
+Entries entriesOf(const fs::path& folder) {
+    return BoxStore(folder).openBox(kSettings).entries();
+}
+
+// Where the folder allows the game no hard link to the old file (as an ordinary user, one of root's
+// under protected hard links), the save keeps it aside by a rename, and that rename never replaces a
+// file kept earlier.
+TEST(BoxStore, KeepingAsideWithoutALinkNeverReplacesAnEarlierKeptFile) {
+    TempFolder tmp;
+    const std::string damaged = R"({"numberofpieces": 24, "backhelp": fa)";
+    writeBytes(tmp / kSettingsFile, damaged);
+    writeBytes(tmp / "settings.json.corrupt-1", "earlier");
+    EXPECT_TRUE(services_test::asOrdinaryUser(tmp.path(), [&] {
+        BoxStore store(tmp.path());
+        eng::Box& box = store.openBox(kSettings);
+        box.set("margin", 30);
+        return box.save();
+    }));
+    EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-1"), "earlier");
+    EXPECT_EQ(readBytes(tmp / "settings.json.corrupt-2"), damaged);
+    EXPECT_EQ(entriesOf(tmp.path()), (Entries{{"margin", 30}, {"numberofpieces", 24}}));
+}
+
+// With every kept-aside name taken, keeping a file aside (at a box's save, or when the documents folder
+// finds an oversized file) replaces the oldest kept file and leaves the others as they are, so the
+// save still goes through.
+TEST(DocumentsFolder, EveryKeptNameTakenTheOldestKeptFileGivesWay) {
+    const std::string damaged = R"({"numberofpieces": 24, "backhelp": fa)";
+    const std::string oversized = "2" + std::string(eng::kMostFileBytes, ' ');
+    struct Case {
+        const char* what;
+        const char* name;
+        const std::string* content;
+        bool box;
+    };
+    const Case cases[] = {
+        {"a damaged settings file at the box's save", kSettingsFile, &damaged, true},
+        {"an oversized rating file at its read", kRatingFile, &oversized, false},
+    };
+    constexpr int kOldest = 517;
+    const auto changed = [](const fs::path& p) {
+        struct stat st {};
+        ::lstat(p.c_str(), &st);
+        return std::pair(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        const std::string aside = std::string(c.name) + ".corrupt-";
+        // The one kept first is in the middle of the numbers; every other one is kept after it.
+        writeBytes(tmp / (aside + std::to_string(kOldest)), "kept " + std::to_string(kOldest));
+        const auto first = changed(tmp / (aside + std::to_string(kOldest)));
+        do {
+            writeBytes(tmp / "probe", "x");
+        } while (changed(tmp / "probe") <= first);
+        fs::remove(tmp / "probe");
+        for (int n = 1; n <= eng::kMostKeptFiles; ++n)
+            if (n != kOldest) writeBytes(tmp / (aside + std::to_string(n)), "kept " + std::to_string(n));
+        writeBytes(tmp / c.name, *c.content);
+        if (c.box) {
+            BoxStore store(tmp.path());
+            eng::Box& box = store.openBox(kSettings);
+            box.set("margin", 30);
+            EXPECT_TRUE(box.save());
+            EXPECT_EQ(entriesOf(tmp.path()), (Entries{{"margin", 30}, {"numberofpieces", 24}}));
+        } else {
+            DocumentsFolder docs(tmp.path());
+            EXPECT_EQ(docs.readTextFile(c.name), std::nullopt);
+            EXPECT_FALSE(docs.hasEntry(c.name));
+            EXPECT_TRUE(docs.writeTextFile(c.name, "0"));
+        }
+        EXPECT_EQ(readBytes(tmp / (aside + std::to_string(kOldest))), *c.content);
+        int untouched = 0;
+        for (int n = 1; n <= eng::kMostKeptFiles; ++n)
+            if (n != kOldest)
+                untouched += readBytes(tmp / (aside + std::to_string(n))) == "kept " + std::to_string(n);
+        EXPECT_EQ(untouched, eng::kMostKeptFiles - 1);
+        EXPECT_EQ(folderNames(tmp.path()).size(), static_cast<std::size_t>(eng::kMostKeptFiles) + 1);
     }
 }
 
