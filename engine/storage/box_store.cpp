@@ -257,10 +257,10 @@ bool Box::update(const std::function<void(Box&)>& change) {
         // The file (or the link itself, never its target) goes to a kept-aside name; no file kept
         // earlier is overwritten while a name is free.
         fs::path aside;
-        if (!writeFileAtomically(file, text, aside)) return false;
+        if (!writeFileAtomically(lock, file, text, aside)) return false;
         logWarning("box: the damaged " + file.filename().string() + " is kept as " +
                    aside.filename().string());
-    } else if (!writeFileAtomically(file, text)) {
+    } else if (!writeFileAtomically(lock, file, text)) {
         return false;
     }
     changed_.clear();

@@ -2,18 +2,25 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "engine/util/log.hpp"
 
@@ -23,13 +30,14 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kTemporarySuffix = ".tmp";
-constexpr int kSpareTemporaryNames = 8;
+// How many names a write tries for its temporary before it gives up (each taken one is a leftover).
+constexpr int kTemporaryNameTries = 64;
 constexpr const char* kDataHomeVariable = "XDG_DATA_HOME";
 constexpr const char* kHomeVariable = "HOME";
 constexpr const char* kTemporaryFolderVariable = "TMPDIR";
 constexpr const char* kSystemTemporaryFolder = "/tmp";
-// How long a write waits for another copy of the game to finish its own.
-constexpr auto kLockPatience = std::chrono::seconds(3);
+// How long a write waits for another copy of the game to finish its own (setFolderLockPatience).
+std::atomic<std::chrono::milliseconds::rep> lockPatienceMs{3000};
 constexpr auto kLockRetry = std::chrono::milliseconds(5);
 
 std::string errnoText() {
@@ -74,21 +82,6 @@ class HiddenVariable {
     const char* name_;
     std::optional<std::string> saved_;
 };
-
-// Opens a new temporary file beside `target` and gives its path in `tmp`. A stale temporary of any
-// kind (a file from a write that died before its rename, a link, an empty folder) is cleared first;
-// when something that cannot be cleared holds the name, the next name "<name>.tmp-1", "-2"… is tried
-// the same way. -1 with errno set when none opens.
-int openTemporaryFor(const fs::path& target, fs::path& tmp) {
-    for (int n = 0; n <= kSpareTemporaryNames; ++n) {
-        tmp = temporaryPathFor(target);
-        if (n > 0) tmp += "-" + std::to_string(n);
-        if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) ::rmdir(tmp.c_str());
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 
 // Makes a finished rename durable; a folder that cannot be synced only costs durability.
 void syncFolder(const fs::path& folder) {
@@ -174,6 +167,59 @@ fs::path temporaryPathFor(const fs::path& target) {
 
 namespace {
 
+// The temporaries this process has open at the moment. A leftover clear-up leaves them alone; one of
+// this process's id that is not among them was left by an earlier process that had the same id.
+std::mutex liveTemporariesMutex;
+std::set<std::string, std::less<>> liveTemporaries;
+std::atomic<unsigned long> temporaryCount{0};
+
+// Whether a process of that id runs (one of another user's counts as running).
+bool processRuns(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Takes "-<digits>" off the front of `text` into `n`; false when `text` does not begin so.
+bool takeNumber(std::string_view& text, long& n) {
+    if (text.size() < 2 || text.front() != '-') return false;
+    const auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), n);
+    if (error != std::errc() || end == text.data() + 1) return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return true;
+}
+
+// Whether a name in target's folder is a leftover of an earlier write of it that may be cleared: the
+// older forms "<name>.tmp" and "<name>.tmp-<n>", or "<name>.tmp-<process id>-<count>" of a process that
+// is gone (or of this one, when no write of it has that temporary open).
+bool isLeftover(std::string_view name, std::string_view stem, const fs::path& path) {
+    if (!name.starts_with(stem)) return false;
+    std::string_view rest = name.substr(stem.size());
+    long pid = 0, count = 0;
+    if (rest.empty()) return true;
+    if (!takeNumber(rest, pid)) return false;
+    if (rest.empty()) return true;
+    if (!takeNumber(rest, count) || !rest.empty() || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    if (pid != ::getpid()) return !processRuns(pid);
+    const std::lock_guard guard(liveTemporariesMutex);
+    return !liveTemporaries.contains(path.string());
+}
+
+// Clears the leftovers of earlier writes of `target`: a file, a link or an empty folder goes; a folder
+// with things in it stays. Only a write that holds the folder's lock may do it: without the lock, a
+// temporary that looks stale may be the live one of a copy that went on without it too.
+void clearLeftoverTemporaries(const fs::path& target) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string stem = temporaryPathFor(target).filename().string();
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (isLeftover(name, stem, it->path())) leftovers.push_back(it->path());
+    }
+    for (const fs::path& leftover : leftovers)
+        if (::unlink(leftover.c_str()) != 0 && errno != ENOENT) ::rmdir(leftover.c_str());
+}
+
 // "<file>.corrupt-<n>".
 fs::path asideName(const fs::path& file, int n) {
     fs::path aside = file;
@@ -244,52 +290,36 @@ std::optional<fs::path> keepAsideThrough(const fs::path& file,
 }
 
 // The write of both writeFileAtomically forms; `keptAs` (may be null) receives the replaced file's name.
-bool writeReplacing(const fs::path& target, std::string_view bytes, fs::path* keptAs) {
-    fs::path tmp;
+bool writeReplacing(const FolderLock& lock, const fs::path& target, std::string_view bytes,
+                    fs::path* keptAs) {
     const std::string shown = target.filename().string();
-    const int fd = openTemporaryFor(target, tmp);
-    if (fd < 0) {
-        logWarning("documents: cannot write \"" + shown + "\": " + errnoText());
+    const auto refuse = [&](const std::string& why) {
+        logWarning("documents: cannot write \"" + shown + "\": " + why);
         return false;
-    }
-    bool ok = writeAll(fd, bytes);
-    std::string failure = ok ? "" : errnoText();
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        failure = errnoText();
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errnoText();
-    }
+    };
+    if (lock.held()) clearLeftoverTemporaries(target);
+    TemporaryFile tmp(target);
+    if (!tmp.opened() || !tmp.finish(bytes)) return refuse(errnoText());
     // The old file keeps its content under its second name: linked, so that the target's name is never
     // without a file, or else moved there just before the new file takes the name.
     bool linked = false, moved = false;
-    if (ok && keptAs) {
+    if (keptAs) {
         const auto linkOrMove = [&](const fs::path& aside) {
             linked = ::link(target.c_str(), aside.c_str()) == 0;
             if (linked || errno == EEXIST) return linked;
             moved = renameNoReplace(target, aside);
             return moved;
         };
+        std::string failure;
         const std::optional<fs::path> aside = keepAsideThrough(target, linkOrMove, failure);
-        if (aside) {
-            *keptAs = *aside;
-        } else {
-            ok = false;
-            failure = "cannot keep the old file aside: " + failure;
-        }
+        if (!aside) return refuse("cannot keep the old file aside: " + failure);
+        *keptAs = *aside;
     }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        failure = errnoText();
+    if (!tmp.replaceTarget()) {
+        const std::string failure = errnoText();
         if (linked) ::unlink(keptAs->c_str());
         if (moved) ::rename(keptAs->c_str(), target.c_str());
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        logWarning("documents: cannot write \"" + shown + "\": " + failure);
-        return false;
+        return refuse(failure);
     }
     syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
     return true;
@@ -297,12 +327,56 @@ bool writeReplacing(const fs::path& target, std::string_view bytes, fs::path* ke
 
 }  // namespace
 
-bool writeFileAtomically(const fs::path& target, std::string_view bytes) {
-    return writeReplacing(target, bytes, nullptr);
+TemporaryFile::TemporaryFile(const fs::path& target) : target_(target) {
+    const std::string stem = temporaryPathFor(target).string() + "-" + std::to_string(::getpid()) + "-";
+    for (int i = 0; i < kTemporaryNameTries; ++i) {
+        path_ = stem + std::to_string(temporaryCount++);
+        // Counted live before any clear-up can see it.
+        const std::lock_guard guard(liveTemporariesMutex);
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ >= 0) {
+            liveTemporaries.insert(path_.string());
+            made_ = true;
+            return;
+        }
+        if (errno != EEXIST) return;
+    }
 }
 
-bool writeFileAtomically(const fs::path& target, std::string_view bytes, fs::path& keptAs) {
-    return writeReplacing(target, bytes, &keptAs);
+TemporaryFile::~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!made_) return;
+    if (!replaced_) ::unlink(path_.c_str());
+    const std::lock_guard guard(liveTemporariesMutex);
+    liveTemporaries.erase(path_.string());
+}
+
+bool TemporaryFile::finish(std::string_view bytes) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const bool written = writeAll(fd_, bytes) && ::fsync(fd_) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!written) errno = error;
+    return written && closed;
+}
+
+bool TemporaryFile::replaceTarget() {
+    if (!made_ || replaced_ || ::rename(path_.c_str(), target_.c_str()) != 0) return false;
+    replaced_ = true;
+    return true;
+}
+
+bool writeFileAtomically(const FolderLock& lock, const fs::path& target, std::string_view bytes) {
+    return writeReplacing(lock, target, bytes, nullptr);
+}
+
+bool writeFileAtomically(const FolderLock& lock, const fs::path& target, std::string_view bytes,
+                         fs::path& keptAs) {
+    return writeReplacing(lock, target, bytes, &keptAs);
 }
 
 FileRead readFileNoFollow(const fs::path& file) {
@@ -369,13 +443,17 @@ std::optional<fs::path> keepFileAside(const fs::path& file) {
     return aside;
 }
 
+void setFolderLockPatience(std::chrono::milliseconds patience) {
+    lockPatienceMs = patience.count();
+}
+
 FolderLock::FolderLock(const fs::path& folder) {
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
         logWarning("documents: cannot lock the folder " + folder.string() + ": " + errnoText());
         return;
     }
-    const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockPatienceMs.load());
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > giveUp) {
@@ -437,7 +515,7 @@ bool DocumentsFolder::writeTextFile(std::string_view name, std::string_view text
         return false;
     }
     const FolderLock lock(folder_);
-    return writeFileAtomically(folder_ / std::string(name), text);
+    return writeFileAtomically(lock, folder_ / std::string(name), text);
 }
 
 }  // namespace eng

@@ -5,12 +5,16 @@
 // holding a path separator (or a NUL) is refused with false/absent and a log line, so nothing can
 // reach outside the folder.
 //
-// Writes replace a file atomically: the text goes to a temporary file beside it ("<name>.tmp"), is
-// flushed to the disk, then renamed over the old file. A write that fails anywhere logs, returns
-// false, removes its temporary file and leaves the previous file whole; it never throws and never
-// leaves a truncated file. A stale temporary from an earlier crash (a file, a link, an empty folder) is
-// cleared; one that cannot be (a folder with things in it) is left alone and the write goes through
-// the next free name, "<name>.tmp-1" and so on, so no leftover blocks later saves.
+// Writes replace a file atomically: the text goes to a temporary file beside it, is flushed to the
+// disk, then renamed over the old file. Each write's temporary has a name of its own,
+// "<name>.tmp-<process id>-<count>", made with O_CREAT | O_EXCL | O_NOFOLLOW, so no write ever opens,
+// removes or renames another's, even one of a copy of the game that went on without the folder's lock.
+// A write that fails anywhere logs, returns false, removes its temporary file and leaves the previous
+// file whole; it never throws and never leaves a truncated file. Leftovers of earlier writes (the
+// temporaries of processes that are gone, of this process when no write of it has them open, and the
+// older forms "<name>.tmp" and "<name>.tmp-<n>") are cleared by a write that holds the folder's lock,
+// and only then: a file, a link or an empty folder goes; a folder with things in it is left alone, and
+// as no write uses those names, no leftover ever blocks a later save.
 //
 // Reads never follow a link: a link in a file's place, or a file far larger than any the game writes
 // (kMostFileBytes), is never read. Such a file cannot be the game's own, so it is kept aside under
@@ -19,6 +23,7 @@
 // kMostKeptFiles names are taken, the oldest kept file (the one whose status changed first, which is
 // when it was kept; on a tie the lowest n) is removed and its name used, so a full set never stops a
 // save.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -62,24 +67,12 @@ std::optional<std::filesystem::path> chooseDocumentsFolder(const FolderNames& na
 // True for a plain file name that stays inside a folder.
 bool isPlainFileName(std::string_view name);
 
-// Writes `bytes` to `target` atomically as described above.
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
-// The same, keeping the file it replaces under a kept-aside name, given in `keptAs`: once the new text
-// is on the disk, the old file gets that second name (a hard link, so `target` is never missing; where
-// the folder allows none, a rename that never replaces, just before the new file takes its place). On
-// failure nothing is kept and `target` is left as it was (but when every kept-aside name was taken,
-// the oldest kept file may be gone).
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                         std::filesystem::path& keptAs);
-
-// The temporary file a write of `target` goes through first.
-std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
-
 // Holds a folder's lock for its lifetime, so that two copies of the game on one folder never write
 // a file of it at the same moment, nor read a file between another copy's read and write of it. The
 // folder itself is locked (it is never replaced, unlike the files in it, and no lock file is left lying
 // there). Where the folder cannot be locked (a file system without locks) or another copy holds the
-// lock too long (a stopped process), it goes on without it, logged: a save is never lost to a lock.
+// lock too long (a stopped process, a disk so slow a save takes seconds), it goes on without it,
+// logged: a save is never lost to a lock.
 class FolderLock {
   public:
     explicit FolderLock(const std::filesystem::path& folder);
@@ -90,6 +83,48 @@ class FolderLock {
 
   private:
     int fd_ = -1;
+};
+
+// How long a FolderLock waits for another copy before it goes on without the lock: 3 s. Tests shorten
+// it.
+void setFolderLockPatience(std::chrono::milliseconds patience);
+
+// Writes `bytes` to `target` atomically as described above. `lock` is the lock of target's folder, as
+// the caller took it: only a write whose lock is held clears leftovers of earlier writes.
+bool writeFileAtomically(const FolderLock& lock, const std::filesystem::path& target, std::string_view bytes);
+// The same, keeping the file it replaces under a kept-aside name, given in `keptAs`: once the new text
+// is on the disk, the old file gets that second name (a hard link, so `target` is never missing; where
+// the folder allows none, a rename that never replaces, just before the new file takes its place). On
+// failure nothing is kept and `target` is left as it was (but when every kept-aside name was taken,
+// the oldest kept file may be gone).
+bool writeFileAtomically(const FolderLock& lock, const std::filesystem::path& target, std::string_view bytes,
+                         std::filesystem::path& keptAs);
+
+// What the name of every temporary file of `target` begins with: "<name>.tmp".
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
+
+// A write's temporary file beside `target`, under a name no other write uses (see above); removed when
+// the object goes, unless it replaced `target`.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::filesystem::path& target);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // False (errno set) when no temporary file could be made.
+    bool opened() const { return made_; }
+    const std::filesystem::path& path() const { return path_; }
+    // Writes every byte, flushes them to the disk and closes the file; false (errno set) on failure.
+    bool finish(std::string_view bytes);
+    // Renames it over the target; false (errno set) on failure.
+    bool replaceTarget();
+
+  private:
+    std::filesystem::path target_, path_;
+    int fd_ = -1;
+    bool made_ = false;      // this object made the file at path_
+    bool replaced_ = false;  // it was renamed over the target
 };
 
 class DocumentsFolder {

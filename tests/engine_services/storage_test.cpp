@@ -88,11 +88,25 @@ TEST(DocumentsFolder, NamesThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(docs.readTextFile("a..b"), "y");
 }
 
+// The id of a process that has ended.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 // Each case leaves the folder as a write that went wrong would (or as anything else may leave the
 // temporary's name), then checks that the previous file is whole and that no leftover blocks later
-// writes: what can be cleared is, and what cannot is left alone while the write takes the next name.
+// writes: what can be cleared is, and what cannot (or may be another copy's live write) is left alone.
 TEST(DocumentsFolder, LeftoversOfEarlierWritesNeverBlockTheNext) {
     const std::string tmpName = std::string(kRatingFile) + ".tmp";
+    // Temporaries of writes of this form: of a process that is gone, of one that runs (pid 1 always
+    // does), and of this process's id when no write of it has that one open (an earlier process had
+    // the same id).
+    const std::string ofGone = tmpName + "-" + std::to_string(goneProcess()) + "-0";
+    const std::string ofRunning = tmpName + "-1-0";
+    const std::string ofThisId = tmpName + "-" + std::to_string(::getpid()) + "-999999";
     const auto fullFolder = [](const fs::path& p) {
         fs::create_directory(p);
         writeBytes(p / "x", "x");
@@ -121,6 +135,19 @@ TEST(DocumentsFolder, LeftoversOfEarlierWritesNeverBlockTheNext) {
              fullFolder(d / (tmpName + "-1"));
          },
          {tmpName, tmpName + "-1"}},
+        {"temporary of a process that is gone", [&](const fs::path& d) { writeBytes(d / ofGone, "1"); }, {}},
+        {"temporary of a process that runs",
+         [&](const fs::path& d) { writeBytes(d / ofRunning, "1"); },
+         {ofRunning}},
+        {"temporary under this process's id that no write has open",
+         [&](const fs::path& d) { writeBytes(d / ofThisId, "1"); },
+         {}},
+        {"names that only begin like a temporary's",
+         [&](const fs::path& d) {
+             writeBytes(d / (tmpName + "x"), "1");
+             writeBytes(d / (tmpName + "-2-"), "1");
+         },
+         {tmpName + "-2-", tmpName + "x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,6 +170,36 @@ TEST(DocumentsFolder, LeftoversOfEarlierWritesNeverBlockTheNext) {
             EXPECT_EQ(readBytes(tmp / "other"), "keep");
         }
     }
+}
+
+// How long a FolderLock waits, shortened for the lifetime of the object.
+struct ShortLockPatience {
+    ShortLockPatience() { eng::setFolderLockPatience(std::chrono::milliseconds(20)); }
+    ~ShortLockPatience() { eng::setFolderLockPatience(std::chrono::seconds(3)); }
+};
+
+// A write that went on without the folder's lock (another copy held it too long) clears nothing: what
+// looks stale to it may be the live temporary of a copy that went on without the lock as well. The
+// next write that holds the lock clears them.
+TEST(DocumentsFolder, AWriteWithoutTheLockClearsNoLeftover) {
+    TempFolder tmp;
+    DocumentsFolder docs(tmp.path());
+    const std::string ofGone = std::string(kRatingFile) + ".tmp-" + std::to_string(goneProcess()) + "-0";
+    const std::string older = std::string(kRatingFile) + ".tmp";
+    writeBytes(tmp / ofGone, "1");
+    writeBytes(tmp / older, "1");
+    {
+        const ShortLockPatience patience;
+        const eng::FolderLock other(tmp.path());
+        ASSERT_TRUE(other.held());
+        LogCapture log;
+        ASSERT_TRUE(docs.writeTextFile(kRatingFile, "2"));
+        EXPECT_FALSE(log.lines.empty());  // it says it went on without the lock
+    }
+    EXPECT_EQ(folderNames(tmp.path()), (std::vector<std::string>{kRatingFile, older, ofGone}));
+    ASSERT_TRUE(docs.writeTextFile(kRatingFile, "10"));
+    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kRatingFile});
+    EXPECT_EQ(docs.readTextFile(kRatingFile), "10");
 }
 
 TEST(DocumentsFolder, FailedRenameLeavesNoTemporaryFile) {

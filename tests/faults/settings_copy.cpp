@@ -5,20 +5,24 @@
 //   save                                the settings saved, as the panel's back arrow does
 //   quit                                the window closed: the game's own quit path saves
 // It prints "started" once start-up is over and "done" after each command (or "failed" when a save
-// did not go through).
-//   settings_copy <documents folder>
+// did not go through). With a second argument, its saves wait that many milliseconds for the folder's
+// lock before they go on without it (3 s in the game).
+//   settings_copy <documents folder> [lock patience in ms]
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "engine/storage/documents_folder.hpp"
 #include "tests/faults/started_game.hpp"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: settings_copy <documents folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: settings_copy <documents folder> [lock patience in ms]\n");
         return 2;
     }
+    if (argc == 3) eng::setFolderLockPatience(std::chrono::milliseconds(std::stoi(argv[2])));
     faults::StartedGame game(argv[1]);
     if (!game.ok()) return 3;
     std::printf("started\n");

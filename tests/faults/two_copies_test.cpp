@@ -12,10 +12,12 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/storage/box_store.hpp"
+#include "engine/storage/documents_folder.hpp"
 #include "shell/settings.hpp"
 #include "tests/faults/fault_support.hpp"
 #include "tests/support/game_fixture.hpp"
@@ -34,7 +36,8 @@ constexpr auto kPatience = std::chrono::seconds(60);
 // One copy of the game: the helper as a child process, its standard input and output through pipes.
 class Copy {
   public:
-    explicit Copy(const fs::path& docs) {
+    // `patienceMs`, when given, is how long its saves wait for the folder's lock.
+    explicit Copy(const fs::path& docs, std::optional<int> patienceMs = std::nullopt) {
         int in[2], out[2];
         if (::pipe(in) != 0) return;
         if (::pipe(out) != 0) return;
@@ -45,7 +48,8 @@ class Copy {
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string program = SABLEWING_SETTINGS_COPY, folder = docs.string();
-        char* argv[] = {program.data(), folder.data(), nullptr};
+        std::string patience = patienceMs ? std::to_string(*patienceMs) : "";
+        char* argv[] = {program.data(), folder.data(), patienceMs ? patience.data() : nullptr, nullptr};
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
@@ -200,6 +204,64 @@ TEST(TwoCopies, LaunchesAtOnceAreEachCounted) {
     const auto saved = savedSettings(docs.path());
     ASSERT_TRUE(saved.count(settings::kPickedAd));
     EXPECT_EQ(saved.at(settings::kPickedAd), BoxValue(kCopies));
+}
+
+// A copy whose save is slow (a disk that takes seconds to flush) holds the folder's lock past the
+// other's patience, with its temporary file open. The other copy, starting meanwhile, goes on without
+// the lock: its save must leave that temporary alone, so the slow save still goes through, and both
+// launches are counted. The slow copy is a process of its own that takes the lock, makes its temporary
+// as every save does, waits to be told to go on, then writes the file as it is then with one more
+// launch counted, and renames it into place.
+TEST(TwoCopies, ACopyThatWaitedOutTheLockLeavesTheOthersSaveAlone) {
+    eng::test::TempDir docs;
+    const fs::path file = docs.path() / "settings.json";
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t slow = ::fork();
+    ASSERT_GE(slow, 0);
+    if (slow == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        const eng::FolderLock lock(docs.path());
+        eng::TemporaryFile tmp(file);
+        const std::string name = tmp.path().filename().string() + "\n";
+        bool ok = lock.held() && tmp.opened() &&
+                  ::write(ready[1], name.data(), name.size()) == static_cast<ssize_t>(name.size());
+        char c = 0;
+        ok = ok && ::read(go[0], &c, 1) == 1;
+        int dropped = 0;
+        auto entries = eng::decodeBoxText(faults::readBytes(file).value_or("{}"), dropped);
+        ok = ok && entries.has_value();
+        if (ok) {
+            const double launches = (*entries)[settings::kPickedAd].asNumber().value_or(0);
+            (*entries)[settings::kPickedAd] = launches + 1;
+            ok = tmp.finish(eng::encodeBoxText(*entries)) && tmp.replaceTarget();
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    std::string held;
+    for (char c = 0; ::read(ready[0], &c, 1) == 1 && c != '\n';) held += c;
+    ::close(ready[0]);
+    ASSERT_FALSE(held.empty()) << "the slow copy could not take the lock and make its temporary";
+
+    Copy other(docs.path(), 20);
+    EXPECT_EQ(other.nextLine(), "started");  // its start-up save went on without the lock
+    EXPECT_TRUE(fs::exists(docs.path() / held)) << "the slow copy's temporary " << held << " was removed";
+    EXPECT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(slow, &status, 0), slow);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the slow copy's save failed";
+    EXPECT_TRUE(other.quit());
+
+    const auto saved = savedSettings(docs.path());
+    const auto launches = saved.find(settings::kPickedAd);
+    ASSERT_NE(launches, saved.end());
+    EXPECT_EQ(launches->second, BoxValue(2));
+    EXPECT_EQ(faults::namesIn(docs.path()), std::vector<std::string>{"settings.json"});
 }
 
 }  // namespace
