@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/util/log.hpp"
+#include "shell/settings.hpp"
 
 namespace shell {
 
@@ -91,6 +92,7 @@ void App::setRunValues(RunValues values) {
 
 eng::Box& App::openSettingsBox() {
     settings_ = &boxes_->openBox(kSettingsBoxName);
+    settings_->nameOwnKeys(settings::kKeys);
     return *settings_;
 }
 

@@ -102,8 +102,8 @@ class App {
         int textfactor = 0;
     };
     void setRunValues(RunValues values);
-    // Opens the box "settings" (read from the documents folder the first time); from then on it is
-    // saved when the game is sent away or closed.
+    // Opens the box "settings" (read from the documents folder the first time) and names the settings
+    // keys to it as the game's own; from then on it is saved when the game is sent away or closed.
     eng::Box& openSettingsBox();
 
     static constexpr const char* kSettingsBoxName = "settings";

@@ -2,6 +2,7 @@
 // The settings box "settings": its keys, start-up's defaults and the checked reads every scene uses.
 // A stored value of the wrong kind or outside its range reads as its default, so a damaged or foreign
 // file can never put the game in a state it cannot show.
+#include <array>
 #include <string_view>
 
 #include "engine/storage/box_store.hpp"
@@ -17,6 +18,9 @@ inline constexpr const char* kPuzzlePlace = "puzzleplace";
 inline constexpr const char* kPickedAd = "pickedad";
 inline constexpr const char* kStarted = "started";
 inline constexpr const char* kStarCount = "starcount";
+// Every key above: the game's own entries of the box (see eng::Box::nameOwnKeys).
+inline constexpr std::array<std::string_view, 9> kKeys = {
+    kNumberOfPieces, kBackHelp, kOutline, kMargin, kAdsActive, kPuzzlePlace, kPickedAd, kStarted, kStarCount};
 
 inline constexpr int kDefaultNumberOfPieces = 9;
 inline constexpr double kDefaultMargin = 40.0;

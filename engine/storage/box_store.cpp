@@ -123,6 +123,7 @@ namespace {
 struct BoxFile {
     bool missing = false;     // nothing under the name: an empty box
     bool unreadable = false;  // there, but it cannot be read: nothing is known of it
+    bool whole = false;       // missing, or read whole as one object: `entries` are all it holds
     Entries entries;          // every entry that could be read
     std::string damage;       // why the file is to be kept aside; empty when it is sound
 };
@@ -133,6 +134,7 @@ BoxFile readBoxFile(const fs::path& file) {
     switch (read.state) {
         case FileState::Missing:
             found.missing = true;
+            found.whole = true;
             return found;
         case FileState::Unreadable:
             found.unreadable = true;
@@ -150,6 +152,7 @@ BoxFile readBoxFile(const fs::path& file) {
     int dropped = 0;
     if (auto entries = decodeBoxText(read.text, dropped)) {
         found.entries = std::move(*entries);
+        found.whole = true;
         // The box cannot write those entries back: the file that holds them is kept aside.
         if (dropped > 0)
             found.damage = "holds " + std::to_string(dropped) + " entr" + (dropped == 1 ? "y" : "ies") +
@@ -201,11 +204,14 @@ void Box::set(std::string_view key, BoxValue value) {
     else
         it = entries_.emplace(std::string(key), std::move(value)).first;
     changed_.insert(it->first);
+    ownKeys_.insert(it->first);
 }
 
 bool Box::setIfAbsent(std::string_view key, BoxValue value) {
     if (has(key)) return false;
-    changed_.insert(entries_.emplace(std::string(key), std::move(value)).first->first);
+    const std::string& stored = entries_.emplace(std::string(key), std::move(value)).first->first;
+    changed_.insert(stored);
+    ownKeys_.insert(stored);
     return true;
 }
 
@@ -215,6 +221,10 @@ bool Box::remove(std::string_view key) {
     changed_.insert(it->first);
     entries_.erase(it);
     return true;
+}
+
+void Box::nameOwnKeys(std::span<const std::string_view> keys) {
+    for (std::string_view key : keys) ownKeys_.emplace(key);
 }
 
 bool Box::save() {
@@ -230,36 +240,60 @@ bool Box::update(const std::function<void(Box&)>& change) {
     };
     if (!memoryOnlyReason_.empty()) return refuse(memoryOnlyReason_);
     const fs::path file = filePath();
+    const std::string shown = file.filename().string();
     const FolderLock lock(folder_);
     BoxFile now = readBoxFile(file);
-    if (now.unreadable)
-        return refuse(file.filename().string() + " is there but cannot be read now; it is left as it is");
+    if (now.unreadable) return refuse(shown + " is there but cannot be read now; it is left as it is");
     // The file as it is now (another copy of the game may have saved since this one read it), with
-    // what this copy changed since its own last save on top.
+    // what this copy changed since its own last save on top. A file that could not be read whole (a
+    // link, one too large, a damaged one) is no account of what the box holds: then the box as this
+    // copy holds it is the ground, with what could still be read from the file on it.
+    Entries merged;
+    if (now.whole) {
+        merged = std::move(now.entries);
+    } else {
+        merged = entries_;
+        for (auto& [key, value] : now.entries) merged.insert_or_assign(key, std::move(value));
+    }
     for (const std::string& key : changed_) {
         auto it = entries_.find(key);
         if (it != entries_.end())
-            now.entries.insert_or_assign(key, it->second);
+            merged.insert_or_assign(key, it->second);
         else
-            now.entries.erase(key);
+            merged.erase(key);
     }
-    entries_ = std::move(now.entries);
-    if (!now.damage.empty() && !loadDamaged_)
-        logWarning("box: " + file.filename().string() + " " + now.damage);
+    entries_ = std::move(merged);
+    if (!now.damage.empty() && !loadDamaged_) logWarning("box: " + shown + " " + now.damage);
     if (change) change(*this);
 
-    const std::string text = encodeBoxText(entries_);
+    std::string text = encodeBoxText(entries_);
+    // The game never writes a file it would refuse to read. Numbers may grow when written again (1 is
+    // written 1.0), so a file near the bound can come back over it: the entries the game does not
+    // know are left out, and the file that holds them is kept aside.
+    bool leftOut = false;
+    if (text.size() > kMostFileBytes) {
+        const std::size_t before = entries_.size();
+        std::erase_if(entries_, [&](const auto& entry) { return !ownKeys_.contains(entry.first); });
+        text = encodeBoxText(entries_);
+        leftOut = true;
+        logWarning("box: " + shown + " would be larger than any file the game reads; the " +
+                   std::to_string(before - entries_.size()) + " entries the game does not know are left out");
+        if (text.size() > kMostFileBytes) {
+            logError("box: \"" + name_ +
+                     "\" is not saved: its own entries are larger than any file the game reads");
+            return false;
+        }
+    }
     std::error_code ec;
     const fs::file_type type = fs::symlink_status(file, ec).type();
-    const bool keepAside = (asideRequested_ || !now.damage.empty()) &&
+    const bool keepAside = (asideRequested_ || !now.damage.empty() || leftOut) &&
                            (type == fs::file_type::regular || type == fs::file_type::symlink);
     if (keepAside) {
         // The file (or the link itself, never its target) goes to a kept-aside name; no file kept
         // earlier is overwritten while a name is free.
         fs::path aside;
         if (!writeFileAtomically(lock, file, text, aside)) return false;
-        logWarning("box: the damaged " + file.filename().string() + " is kept as " +
-                   aside.filename().string());
+        logWarning("box: the earlier " + shown + " is kept as " + aside.filename().string());
     } else if (!writeFileAtomically(lock, file, text)) {
         return false;
     }

@@ -12,7 +12,11 @@
 // reads the file as it is now, puts on it every entry this copy set or removed since its own last save,
 // and writes that. A choice another copy saved meanwhile is kept, and the box holds the file's values
 // from then on. update() runs a change on the box as the file holds it now and saves it under the same
-// lock, so a read-then-write (a launch counter) never takes an old value.
+// lock, so a read-then-write (a launch counter) never takes an old value. A file the save cannot read
+// whole (a link put in its place, a file of more than kMostFileBytes, one that does not parse whole) is
+// no account of what the box holds: the save then writes the whole box as this copy holds it, with every
+// entry still read from the file put on it and this copy's changes on top, and keeps that file aside
+// (below).
 //
 // A damaged file never costs the game its start, nor a value it can still read: a file that cannot be
 // parsed whole (empty, truncated, zero-filled, trailing garbage, a number beyond a double, bytes that
@@ -23,18 +27,27 @@
 // "N.json.corrupt-<n>" with the first n not yet taken (a link is renamed itself, never its target), so
 // no earlier kept file is overwritten (once every n is taken, the oldest kept file gives its name; see
 // documents_folder.hpp) and a save that fails (a full disk) leaves it to be read again on the next
-// start. An entry of a kind the box does not hold (null, array, object) is dropped alone
-// and every other entry kept; the file is kept aside at the next save as well. A file that is there
-// but cannot be read at all (no permission, a folder in its place) is left alone: the box starts empty
-// and lives in memory only, so this run never saves over what the file may hold. All of these are
-// logged. Checking the values is the game's work; where it finds values it cannot use, it may ask for
-// the file to be kept aside as well (setAsideOnSave).
+// start. An entry of a kind the box does not hold (null, array, object) is dropped alone and every
+// other entry kept; the file is kept aside at the next save as well. A file that is there but cannot
+// be read at all (no permission, a folder in its place) is left alone: the box starts empty and lives
+// in memory only, so this run never saves over what the file may hold; a save that finds the file so
+// later (its permissions changed meanwhile) refuses too and leaves it as it is. All of these are logged.
+// Checking the values is the game's work; where it finds values it cannot use, it may ask for the file to be
+// kept aside as well (setAsideOnSave).
+//
+// The game never writes a file it would refuse to read. Written again, a file within the bound may
+// come out over it (1 is written 1.0, and start-up adds its defaults); a save whose text would pass
+// kMostFileBytes leaves out every entry the game does not know (a key neither named to the box by
+// nameOwnKeys nor set by this copy), drops them from the box, logs it, and keeps the file on disk aside
+// first, so the entries left out stay in it (when they came from it). Should the game's own entries
+// alone pass the bound, nothing is written and the save fails.
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,10 +73,13 @@ class Box {
     bool setIfAbsent(std::string_view key, BoxValue value);
     // True when the key was there.
     bool remove(std::string_view key);
+    // The keys the game keeps in this box, besides those this copy sets: a save too large to write
+    // keeps only these (see above).
+    void nameOwnKeys(std::span<const std::string_view> keys);
 
-    // Writes "<name>.json": the file as it is now with this copy's changes on top, as above; false (and
-    // a log line) when it could not, and the changes are written by the next save. A damaged file is
-    // first kept aside, as above.
+    // Writes "<name>.json": the file as it is now with this copy's changes on top (the whole box, where
+    // the file cannot be read whole), as above; false (and a log line) when it could not, and the
+    // changes are written by the next save. A damaged file is first kept aside, as above.
     bool save();
     // Under the folder's lock: the box takes the file's values as they are now (with this copy's
     // unsaved changes on top), `change` runs on it, and it is saved. False as for save().
@@ -92,6 +108,7 @@ class Box {
     bool loadDamaged_ = false;      // the file was damaged when loaded (kept aside if it still is)
     std::map<std::string, BoxValue, std::less<>> entries_;
     std::set<std::string, std::less<>> changed_;  // keys set or removed since the last save
+    std::set<std::string, std::less<>> ownKeys_;  // named by the game or set by this copy
 };
 
 class BoxStore {

@@ -297,6 +297,9 @@ bool writeReplacing(const FolderLock& lock, const fs::path& target, std::string_
         logWarning("documents: cannot write \"" + shown + "\": " + why);
         return false;
     };
+    // The game never writes a file it would itself refuse to read.
+    if (bytes.size() > kMostFileBytes)
+        return refuse(std::to_string(bytes.size()) + " bytes is more than any file the game reads");
     if (lock.held()) clearLeftoverTemporaries(target);
     TemporaryFile tmp(target);
     if (!tmp.opened() || !tmp.finish(bytes)) return refuse(errnoText());

@@ -14,7 +14,8 @@
 // temporaries of processes that are gone, of this process when no write of it has them open, and the
 // older forms "<name>.tmp" and "<name>.tmp-<n>") are cleared by a write that holds the folder's lock,
 // and only then: a file, a link or an empty folder goes; a folder with things in it is left alone, and
-// as no write uses those names, no leftover ever blocks a later save.
+// as no write uses those names, no leftover ever blocks a later save. No write puts down more than
+// kMostFileBytes: the game never writes a file it would itself refuse to read.
 //
 // Reads never follow a link: a link in a file's place, or a file far larger than any the game writes
 // (kMostFileBytes), is never read. Such a file cannot be the game's own, so it is kept aside under

@@ -651,6 +651,133 @@ Entries entriesOf(const fs::path& folder) {
     return BoxStore(folder).openBox(kSettings).entries();
 }
 
+// A save that finds the file on disk unusable (put there by something else while the game runs) writes
+// the whole box as this copy holds it, with what could still be read from the file on it and this
+// copy's changes on top; the unusable file is kept aside.
+TEST(BoxStore, ASaveThatCannotReadTheFileWholeWritesTheWholeBox) {
+    struct Case {
+        const char* what;
+        void (*arrange)(const fs::path& file, const fs::path& outside);
+        fs::file_type kept;
+        int pieces;  // what the file holds after the save: the box's 16, or what the damaged file still gave
+    };
+    const Case cases[] = {
+        {"it grew past the bound",
+         [](const fs::path& file, const fs::path&) {
+             writeBytes(file, readBytes(file).value_or("") + std::string(eng::kMostFileBytes, ' '));
+         },
+         fs::file_type::regular, 16},
+        {"a link took its place",
+         [](const fs::path& file, const fs::path& outside) {
+             writeBytes(outside / "theirs", R"({"numberofpieces": 24})");
+             fs::remove(file);
+             fs::create_symlink(outside / "theirs", file);
+         },
+         fs::file_type::symlink, 16},
+        {"it was cut short",
+         [](const fs::path& file, const fs::path&) {
+             writeBytes(file, R"({"numberofpieces": 20, "starcount": 41, "margin": 3)");
+         },
+         fs::file_type::regular, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp, outside;
+        const fs::path file = tmp / kSettingsFile;
+        writeBytes(
+            file,
+            R"({"pickedad": 2, "numberofpieces": 16, "backhelp": false, "margin": 30, "starcount": 41})");
+        BoxStore store(tmp.path());
+        eng::Box& box = store.openBox(kSettings);
+        // Start-up counts the launch and saves; later a choice is made and a count removed, unsaved.
+        ASSERT_TRUE(
+            box.update([](eng::Box& b) { b.set("pickedad", b.getNumber("pickedad").value_or(0) + 1); }));
+        box.set("outline", false);
+        box.remove("starcount");
+        c.arrange(file, outside.path());
+        LogCapture log;
+        ASSERT_TRUE(box.save());
+        EXPECT_FALSE(log.lines.empty());
+        const Entries expected = {{"backhelp", false},
+                                  {"margin", 30},
+                                  {"numberofpieces", c.pieces},
+                                  {"outline", false},
+                                  {"pickedad", 3}};
+        EXPECT_EQ(entriesOf(tmp.path()), expected);
+        EXPECT_EQ(box.entries(), expected);
+        EXPECT_EQ(fs::symlink_status(tmp / "settings.json.corrupt-1").type(), c.kept);
+        if (fs::exists(outside / "theirs")) {
+            EXPECT_EQ(readBytes(outside / "theirs"), R"({"numberofpieces": 24})");
+        }
+    }
+}
+
+// A file near the bound comes back larger when written again (each 1 is written 1.0): the save leaves
+// out the entries the game does not know, so it never writes a file it would refuse to read, and keeps
+// the file that held them aside.
+TEST(BoxStore, NoSaveWritesAFileTheGameWouldRefuseToRead) {
+    const std::string own = R"({"numberofpieces": 16, "pickedad": 2, "backhelp": false)";
+    // Foreign entries of small whole numbers after the box's own, in about `bytes` bytes.
+    const auto withForeign = [&](std::size_t bytes) {
+        std::string text = own;
+        for (int i = 0; text.size() + 16 < bytes; ++i) {
+            const std::string n = std::to_string(1000000 + i);
+            text += ",\"f" + n + "\":1";
+        }
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    std::string exact = withForeign(eng::kMostFileBytes);
+    exact += std::string(eng::kMostFileBytes - 1 - exact.size(), ' ');
+    const Case cases[] = {
+        {"nine tenths of the bound", withForeign(eng::kMostFileBytes * 9 / 10) + "}"},
+        {"just the bound", exact + "}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.text.size(), eng::kMostFileBytes);
+        TempFolder tmp;
+        writeBytes(tmp / kSettingsFile, c.text);
+        BoxStore store(tmp.path());
+        eng::Box& box = store.openBox(kSettings);
+        ASSERT_EQ(box.getNumber("f1000000"), 1.0);
+        const std::string_view ownKeys[] = {"numberofpieces", "pickedad", "backhelp", "margin"};
+        box.nameOwnKeys(ownKeys);
+        LogCapture log;
+        ASSERT_TRUE(box.update([](eng::Box& b) {
+            b.set("pickedad", b.getNumber("pickedad").value_or(0) + 1);
+            b.setIfAbsent("margin", 40);
+        }));
+        EXPECT_FALSE(log.lines.empty());
+        EXPECT_LE(fs::file_size(tmp / kSettingsFile), eng::kMostFileBytes);
+        const Entries expected = {
+            {"backhelp", false}, {"margin", 40}, {"numberofpieces", 16}, {"pickedad", 3}};
+        EXPECT_EQ(entriesOf(tmp.path()), expected);
+        EXPECT_EQ(box.entries(), expected);
+        // The entries left out stay on the disk, in the file kept aside.
+        EXPECT_TRUE(readBytes(tmp / "settings.json.corrupt-1") == c.text);
+        // Later saves go on as usual, and keep nothing more aside.
+        box.set("outline", false);
+        ASSERT_TRUE(box.save());
+        EXPECT_EQ(entriesOf(tmp.path()).size(), 5u);
+        EXPECT_EQ(folderNames(tmp.path()),
+                  (std::vector<std::string>{kSettingsFile, "settings.json.corrupt-1"}));
+    }
+    // Should the box's own entries alone pass the bound, nothing is written at all.
+    TempFolder tmp;
+    writeBytes(tmp / kSettingsFile, own + "}");
+    BoxStore store(tmp.path());
+    eng::Box& box = store.openBox(kSettings);
+    box.set("note", std::string(eng::kMostFileBytes, 'x'));
+    LogCapture log;
+    EXPECT_FALSE(box.save());
+    EXPECT_EQ(readBytes(tmp / kSettingsFile), own + "}");
+    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{kSettingsFile});
+}
+
 // Where the folder allows the game no hard link to the old file (as an ordinary user, one of root's
 // under protected hard links), the save keeps it aside by a rename, and that rename never replaces a
 // file kept earlier.

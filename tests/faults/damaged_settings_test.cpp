@@ -408,3 +408,79 @@ TEST(PlantedFiles, AreKeptAsideUnreadAndTheGameStartsAfresh) {
         EXPECT_EQ(faults::namesIn(docs.path()), names);
     }
 }
+
+// A settings file the game reads whole but that would come back larger than the bound when written
+// again (small numbers under keys the game does not know, each 1 written 1.0, then start-up's
+// defaults), and a file that grows past the bound or is replaced by a link while the game runs: the
+// start-up save and the exit save keep every value of the game, with the launch counted once more, and
+// no file the game writes is ever larger than it would itself read. What the game could not use is
+// kept aside.
+TEST(OversizedSettings, EverySaveKeepsTheGamesValuesAndStaysWithinTheBound) {
+    const std::string own =
+        R"({"adsactive3":false,"backhelp":false,"margin":25.5,"numberofpieces":24,"outline":false,)"
+        R"("pickedad":2,"starcount":41)";
+    // The game's values, then entries of other keys up to about `bytes` bytes.
+    const auto withForeign = [&](std::size_t bytes) {
+        std::string text = own;
+        for (int i = 1000000; text.size() + 16 < bytes; ++i) text += ",\"f" + std::to_string(i) + "\":1";
+        return text;
+    };
+    enum class During { Nothing, Grows, BecomesALink };
+    struct Case {
+        const char* what;
+        std::string text;
+        During during;
+        fs::file_type kept;
+    };
+    std::string exact = withForeign(eng::kMostFileBytes);
+    exact += std::string(eng::kMostFileBytes - 1 - exact.size(), ' ') + "}";
+    const Case cases[] = {
+        {"nine tenths of the bound", withForeign(eng::kMostFileBytes * 9 / 10) + "}", During::Nothing,
+         fs::file_type::regular},
+        {"just the bound", exact, During::Nothing, fs::file_type::regular},
+        {"grown past the bound while the game runs", own + "}", During::Grows, fs::file_type::regular},
+        {"a link put in its place while the game runs", own + "}", During::BecomesALink,
+         fs::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.text.size(), eng::kMostFileBytes);
+        eng::test::TempDir docs, outside;
+        const fs::path file = docs.path() / "settings.json";
+        writeBytes(file, c.text);
+        {
+            shell::test::Game game(faults::launchOn(docs.path()));
+            ASSERT_TRUE(faults::toTitle(game));
+            EXPECT_LE(fs::file_size(file), eng::kMostFileBytes) << "what start-up saved";
+            EXPECT_EQ(game.settings().getNumber(settings::kPickedAd), 3.0);
+            if (c.during == During::Grows) writeBytes(file, c.text + std::string(eng::kMostFileBytes, ' '));
+            if (c.during == During::BecomesALink) {
+                writeBytes(outside.path() / "theirs", R"({"numberofpieces":9})");
+                fs::remove(file);
+                fs::create_symlink(outside.path() / "theirs", file);
+            }
+            game.harness().lifecycle(eng::RawInput::Kind::QuitRequested);
+            game.runFrames(1);
+        }
+        ASSERT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+        EXPECT_LE(fs::file_size(file), eng::kMostFileBytes) << "what the exit saved";
+        int dropped = 0;
+        const auto saved = eng::decodeBoxText(readBytes(file).value_or(""), dropped);
+        ASSERT_TRUE(saved.has_value());
+        const std::map<std::string, BoxValue> values = {
+            {"adsactive3", false}, {"backhelp", false}, {"margin", 25.5},  {"numberofpieces", 24},
+            {"outline", false},    {"pickedad", 3},     {"starcount", 41}, {"started", true}};
+        for (const auto& [key, value] : values) {
+            const auto it = saved->find(key);
+            EXPECT_TRUE(it != saved->end() && it->second == value) << key;
+        }
+        EXPECT_EQ(saved->size(), 9u) << "the game's nine keys, and no other";
+        EXPECT_EQ(fs::symlink_status(docs.path() / "settings.json.corrupt-1").type(), c.kept);
+        if (c.during == During::Nothing) {
+            EXPECT_TRUE(readBytes(docs.path() / "settings.json.corrupt-1") == c.text)
+                << "the other keys are kept";
+        }
+        EXPECT_EQ(faults::namesIn(docs.path()),
+                  (std::vector<std::string>{"rating.data", "settings.json", "settings.json.corrupt-1"}));
+    }
+}
