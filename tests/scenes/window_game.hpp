@@ -65,6 +65,9 @@ class Screen {
 
     // Asks the X server to make the window found that size, as another program may.
     void resizeWindow(int width, int height);
+    // Asks the X server to destroy the window found, as another program may (a newer xdotool's
+    // `windowclose`); true when it did.
+    bool destroyWindow() { return x_.destroyWindow(); }
     // The window found and its size now; the screen's size.
     unsigned long windowId() const { return x_.windowId(); }
     std::optional<std::pair<int, int>> windowSize() { return x_.windowSize(); }

@@ -1,6 +1,7 @@
 // The game binary as a process on an X server of its own (Xvfb): the one window it maps at start; the
 // settings panel's choices kept when the process is told to end (a kill, Ctrl+C, a closed terminal) or
-// when its display goes away under it; and a window made far larger than the screen by another program.
+// when its window or its display goes away under it; and a window made far larger than the screen by
+// another program.
 // The scenes are told by their pictures, matched against what the headless runtime draws (see
 // window_game.hpp).
 //
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -184,18 +186,35 @@ TEST_F(GameOnItsOwnServer, ToldToEndWithThePanelOpenItKeepsTheChoices) {
     }
 }
 
-// The X server goes away under the game with the panel open: the choices are on disk all the same, and
-// the game ends saying so.
-TEST_F(GameOnItsOwnServer, LosingItsDisplayWithThePanelOpenItKeepsTheChoices) {
-    makeTheChoices();
-    // This side's own connections go first: a broken one would end the test too.
-    watch_.reset();
-    screen_.reset();
-    server_->kill(SIGKILL);
-    const std::optional<int> status = game_->waitForExit(20s);
-    ASSERT_TRUE(status) << "the game runs on without its display";
-    EXPECT_EQ(*status, eng::kDisplayLostStatus);
-    EXPECT_EQ(chosenPartOf(savedSettings(*docs_)), kChosen);
+// The X server goes away under the game with the panel open, or another program destroys its window:
+// the choices are on disk all the same, and the game ends saying so (not by a signal, nor by Xlib's
+// default error handler, which ends the process on the first request that names the window gone).
+TEST_F(GameOnItsOwnServer, LosingItsWindowOrDisplayWithThePanelOpenItKeepsTheChoices) {
+    const struct {
+        const char* what;
+        std::function<void()> lose;
+    } cases[] = {
+        {"the window destroyed by another X client",
+         [&] { EXPECT_TRUE(screen_->destroyWindow()) << screen_->lastXError(); }},
+        // Last: the server is gone after it.
+        {"the X server killed",
+         [&] {
+             // This side's own connections go first: a broken one would end the test too.
+             watch_.reset();
+             screen_.reset();
+             server_->kill(SIGKILL);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeTheChoices();
+        if (HasFatalFailure()) return;
+        c.lose();
+        const std::optional<int> status = game_->waitForExit(20s);
+        ASSERT_TRUE(status) << "the game runs on";
+        EXPECT_EQ(*status, eng::kDisplayLostStatus);
+        EXPECT_EQ(chosenPartOf(savedSettings(*docs_)), kChosen);
+    }
 }
 
 // Another program makes the window 32767 pixels square: the game takes it back within the screen (and

@@ -109,6 +109,12 @@ std::optional<std::pair<int, int>> XScreen::windowSize() {
     return std::pair{a.width, a.height};
 }
 
+bool XScreen::destroyWindow() {
+    if (!open() || !window_) return false;
+    XDestroyWindow(impl_->display, window_);
+    return noError();
+}
+
 std::pair<int, int> XScreen::screenSize() const {
     if (!open()) return {0, 0};
     Display* d = impl_->display;

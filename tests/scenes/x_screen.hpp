@@ -36,6 +36,8 @@ class XScreen {
     std::optional<std::pair<int, int>> windowSize();
     // The size of the screen.
     std::pair<int, int> screenSize() const;
+    // Destroys the window found, as another program may; true when the server took the request.
+    bool destroyWindow();
 
     // What the screen shows over the window found.
     std::optional<ScreenPixels> read(int width, int height);

@@ -3,16 +3,15 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <thread>
 
+#include "engine/core/backend/sdl/x_display_watch.hpp"
 #include "engine/core/display/metrics.hpp"
 #include "engine/core/runtime.hpp"
 #include "engine/util/log.hpp"
@@ -197,49 +196,6 @@ class HangUpAsQuit {
     bool installed_ = false;
 };
 
-namespace {
-
-// Xlib calls its IO error handler when the connection to the X server breaks, and ends the process
-// when the handler returns. The handler is set through the X library SDL has loaded, found by name, so
-// that the engine neither links it nor needs its headers; it is process-wide, as Xlib's is, and serves
-// the one window that set it.
-using XIOErrorHandler = int (*)(void* display);
-using XSetIOErrorHandlerFn = XIOErrorHandler (*)(XIOErrorHandler);
-
-XSetIOErrorHandlerFn xSetIOErrorHandler() {
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!x11) return nullptr;
-    auto fn = reinterpret_cast<XSetIOErrorHandlerFn>(dlsym(x11, "XSetIOErrorHandler"));
-    dlclose(x11);  // SDL holds it loaded
-    return fn;
-}
-
-struct DisplayWatch {
-    Backend::DisplayLostFn* onLost = nullptr;  // the watching window's handler
-    std::thread::id loopThread;
-    XSetIOErrorHandlerFn set = nullptr;
-    XIOErrorHandler previous = nullptr;
-};
-DisplayWatch displayWatch;
-
-int onXConnectionLost(void*) {
-    static bool handling = false;
-    int status = kDisplayLostStatus;
-    // Once, and only on the loop's thread, where the game's state may be touched; the handler does not
-    // reach X again, and a loss found again on the way ends the process at once.
-    if (!handling && displayWatch.onLost && *displayWatch.onLost &&
-        std::this_thread::get_id() == displayWatch.loopThread) {
-        handling = true;
-        std::fputs("The connection to the X display was lost; ending.\n", stderr);
-        status = (*displayWatch.onLost)();
-    }
-    std::fflush(nullptr);
-    // Nothing more of the process may run: destructors would reach the display that is gone.
-    _exit(status);
-}
-
-}  // namespace
-
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
     // One touch at a time: no mouse events made from touches and no touches made from the mouse reach
     // us twice (we also drop them by their ids below). The Android back key is trapped.
@@ -315,12 +271,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
         b->glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     b->limitWindowSize();
     b->hangUp_ = std::make_unique<HangUpAsQuit>();
-    if (driver && std::string_view(driver) == "x11" && !displayWatch.onLost) {
-        if (XSetIOErrorHandlerFn set = xSetIOErrorHandler()) {
-            displayWatch = {&b->displayLost_, std::this_thread::get_id(), set, nullptr};
-            displayWatch.previous = set(onXConnectionLost);
-        }
-    }
+    b->xWatch_ = std::make_unique<XDisplayWatch>(b->window_, &b->displayLost_);
     return b;
 }
 
@@ -346,10 +297,7 @@ void SdlBackend::setDisplayLostHandler(DisplayLostFn fn) {
 }
 
 SdlBackend::~SdlBackend() {
-    if (displayWatch.onLost == &displayLost_) {
-        displayWatch.set(displayWatch.previous);
-        displayWatch = {};
-    }
+    xWatch_.reset();
     hangUp_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -4,8 +4,8 @@
 // than the screen or the renderer's biggest texture (drivers fail on drawables beyond it;
 // kFallbackMaxWindowPixels for renderers that state no bound). One touch at a time from the first finger
 // or the left mouse button; mouse events that SDL makes from touches (and touches it makes from the
-// mouse) are dropped. A hang-up (SIGHUP) asks to quit as SIGTERM and SIGINT do; a lost X connection
-// calls the display-lost handler.
+// mouse) are dropped. A hang-up (SIGHUP) asks to quit as SIGTERM and SIGINT do; a lost X connection,
+// and the window destroyed by another X client, call the display-lost handler (x_display_watch.hpp).
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +16,7 @@ namespace eng {
 
 class Runtime;
 class HangUpAsQuit;
+class XDisplayWatch;
 
 // The largest window side in pixels for a renderer that states no maximum texture size.
 inline constexpr int kFallbackMaxWindowPixels = 8192;
@@ -64,6 +65,7 @@ class SdlBackend : public Backend {
     // then keeps every texture that a frame in flight drew, destroyed or not.
     void (*glFinish_)() = nullptr;
     std::unique_ptr<HangUpAsQuit> hangUp_;
+    std::unique_ptr<XDisplayWatch> xWatch_;
     DisplayLostFn displayLost_;
     bool mouseDown_ = false;
     bool fingerDown_ = false;
