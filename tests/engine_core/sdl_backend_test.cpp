@@ -1,6 +1,6 @@
 // The real window's event translation, on SDL's dummy video driver: one touch at a time, SDL's
 // synthetic mouse events dropped, auto-repeat dropped, keys named as the game expects; its size bounds
-// and a hang-up.
+// and a hang-up; the quitting signals once the loop has ended.
 #include "engine/core/backend/sdl/sdl_backend.hpp"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include "engine/core/runtime.hpp"
 
 namespace {
 
@@ -225,6 +228,30 @@ TEST(SdlBackendHangUp, AsksToQuitUnlessIgnored) {
         sigaction(SIGHUP, &saved, &after);
         EXPECT_EQ(after.sa_handler, before.sa_handler) << "the window leaves the hang-up as it found it";
     }
+}
+
+// Once the loop has ended the game has saved what it saves on quitting and is on its way out: a
+// hang-up, a Ctrl+C or a kill from then on (a terminal closed right after Ctrl+C) lets the rest of the
+// shutdown run to its end, after the window too, and the process ends with the loop's status.
+TEST(SdlLoopEnd, SignalsToQuitLeaveTheShutdownToFinish) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto runAndShutDown = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SdlWindowOptions o;
+        o.software = true;
+        auto backend = SdlBackend::create(o);
+        if (!backend) std::_Exit(2);
+        auto runtime = std::make_unique<Runtime>(std::move(backend), RuntimeSettings{});
+        runtime->requestExit(3);
+        const int status = runSdlLoop(*runtime);
+        for (int sig : {SIGHUP, SIGINT, SIGTERM}) raise(sig);
+        runtime.reset();
+        for (int sig : {SIGHUP, SIGINT, SIGTERM}) raise(sig);
+        SDL_Quit();
+        for (int sig : {SIGHUP, SIGINT, SIGTERM}) raise(sig);
+        std::_Exit(status);
+    };
+    EXPECT_EXIT(runAndShutDown(), testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

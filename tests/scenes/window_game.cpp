@@ -179,11 +179,20 @@ bool GameProcess::running() {
     return true;
 }
 
-int GameProcess::endWith(int signal) {
+int GameProcess::endWith(int signal, std::optional<int> then) {
     if (pid_ > 0) {
         kill(pid_, signal);
         int status = 0;
-        waitpid(pid_, &status, 0);
+        if (then) {
+            // Until it has ended (a process that has ended but is not waited for takes signals and
+            // does nothing with them).
+            while (waitpid(pid_, &status, WNOHANG) == 0) {
+                std::this_thread::sleep_for(2ms);
+                kill(pid_, *then);
+            }
+        } else {
+            waitpid(pid_, &status, 0);
+        }
         exitStatus_ = statusOf(status);
         pid_ = -1;
     }

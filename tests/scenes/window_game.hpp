@@ -103,8 +103,9 @@ class GameProcess {
     // Asks the game to quit, as closing its window would, and gives its exit status.
     int stop() { return endWith(SIGTERM); }
     // Sends the signal and waits for the game to end; its exit status (128 + the signal's number when
-    // the signal ended it).
-    int endWith(int signal);
+    // a signal ended it). With `then`, that signal follows every few milliseconds until the game has
+    // ended, so that some reach it at every stage of its shutdown.
+    int endWith(int signal, std::optional<int> then = std::nullopt);
     // Waits up to `limit` for the game to end by itself; its exit status, or none while it runs.
     std::optional<int> waitForExit(std::chrono::milliseconds limit);
 

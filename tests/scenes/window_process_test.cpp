@@ -1,7 +1,7 @@
 // The game binary as a process on an X server of its own (Xvfb): the one window it maps at start; the
-// settings panel's choices kept when the process is told to end (a kill, Ctrl+C, a closed terminal) or
-// when its window or its display goes away under it; and a window made far larger than the screen by
-// another program.
+// settings panel's choices kept when the process is told to end (a kill, Ctrl+C, a closed terminal, one
+// after the other) or when its window or its display goes away under it; and a window made far larger
+// than the screen by another program.
 // The scenes are told by their pictures, matched against what the headless runtime draws (see
 // window_game.hpp).
 //
@@ -176,12 +176,17 @@ TEST_F(GameOnItsOwnServer, ToldToEndWithThePanelOpenItKeepsTheChoices) {
     const struct {
         int signal;
         const char* what;
-    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+        std::optional<int> then;  // sent again and again until the game has ended
+    } cases[] = {{SIGTERM, "SIGTERM"},
+                 {SIGINT, "SIGINT"},
+                 {SIGHUP, "SIGHUP"},
+                 // A terminal closed right after Ctrl+C: hang-ups at every stage of the shutdown.
+                 {SIGTERM, "SIGTERM, then SIGHUP all through the shutdown", SIGHUP}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         makeTheChoices();
         if (HasFatalFailure()) return;
-        EXPECT_EQ(game_->endWith(c.signal), 0);
+        EXPECT_EQ(game_->endWith(c.signal, c.then), 0);
         EXPECT_EQ(chosenPartOf(savedSettings(*docs_)), kChosen);
     }
 }

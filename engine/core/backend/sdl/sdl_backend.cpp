@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -157,6 +158,13 @@ WindowBound largestWindow(int pixelsW, int pixelsH, double px = 1, double py = 1
     return b;
 }
 
+using SignalHandler = void (*)(int);
+
+SignalHandler handlerOf(int sig) {
+    struct sigaction now {};
+    return sigaction(sig, nullptr, &now) == 0 ? now.sa_handler : SIG_DFL;
+}
+
 // A hang-up (the terminal the game was started from closed) asks the game to quit, as SIGTERM and
 // SIGINT do through SDL, so that what it saves on quitting is saved. Left alone where the hang-up is
 // ignored (nohup) or SDL is told to leave signals alone.
@@ -165,11 +173,30 @@ void onHangUp(int) {
     hangUpSeen = 1;
 }
 
+// The signals that SDL's events make ask to quit, and their handlers.
+constexpr std::array<int, 2> kSdlQuitSignals = {SIGINT, SIGTERM};
+using QuitHandlers = std::array<SignalHandler, kSdlQuitSignals.size()>;
+
+QuitHandlers sdlQuitHandlersNow() {
+    QuitHandlers h{};
+    for (std::size_t i = 0; i < h.size(); ++i) h[i] = handlerOf(kSdlQuitSignals[i]);
+    return h;
+}
+
 }  // namespace
 
-class HangUpAsQuit {
+// The signals that ask the game to quit: SIGINT and SIGTERM through SDL's handlers, a hang-up through
+// this one. Until the loop has ended each asks to quit; from then on, for the rest of the process, they
+// are ignored: a hang-up or another Ctrl+C during the shutdown would otherwise end the process in the
+// middle of tearing down audio, GL and X, with the default handlers that SDL and this one put back.
+class QuitSignals {
   public:
-    HangUpAsQuit() {
+    // Made once SDL's events have started; `beforeSdl`: the handlers before, to tell SDL's own (SDL
+    // puts its handlers only in place of the defaults).
+    explicit QuitSignals(const QuitHandlers& beforeSdl) {
+        const QuitHandlers now = sdlQuitHandlersNow();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != beforeSdl[i]) sdl_[i] = now[i];
         if (SDL_GetHintBoolean(SDL_HINT_NO_SIGNAL_HANDLERS, SDL_FALSE)) return;
         struct sigaction current {};
         if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
@@ -177,23 +204,34 @@ class HangUpAsQuit {
         mine.sa_handler = onHangUp;
         sigemptyset(&mine.sa_mask);
         hangUpSeen = 0;
-        installed_ = sigaction(SIGHUP, &mine, &previous_) == 0;
+        hangUp_ = sigaction(SIGHUP, &mine, &previous_) == 0;
     }
-    ~HangUpAsQuit() {
-        if (installed_) sigaction(SIGHUP, &previous_, nullptr);
+    // The hang-up goes back as it was found, unless it is ignored by now.
+    ~QuitSignals() {
+        if (hangUp_ && handlerOf(SIGHUP) == onHangUp) sigaction(SIGHUP, &previous_, nullptr);
     }
-    HangUpAsQuit(const HangUpAsQuit&) = delete;
-    HangUpAsQuit& operator=(const HangUpAsQuit&) = delete;
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
     // True once for each hang-up since the last call.
-    bool take() {
-        if (!installed_ || !hangUpSeen) return false;
+    bool takeHangUp() {
+        if (!hangUp_ || !hangUpSeen) return false;
         hangUpSeen = 0;
         return true;
     }
+    void ignoreFromNowOn() {
+        struct sigaction ignored {};
+        ignored.sa_handler = SIG_IGN;
+        sigemptyset(&ignored.sa_mask);
+        for (std::size_t i = 0; i < sdl_.size(); ++i)
+            if (sdl_[i] && handlerOf(kSdlQuitSignals[i]) == sdl_[i])
+                sigaction(kSdlQuitSignals[i], &ignored, nullptr);
+        if (hangUp_ && handlerOf(SIGHUP) == onHangUp) sigaction(SIGHUP, &ignored, nullptr);
+    }
 
   private:
+    QuitHandlers sdl_{};  // SDL's handlers, where it put them
     struct sigaction previous_ {};
-    bool installed_ = false;
+    bool hangUp_ = false;
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) {
@@ -204,6 +242,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     std::optional<GlDriverPreload> glDriver;
     const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
     if (!options.software && !(videoDriver && std::string_view(videoDriver) == "dummy")) glDriver.emplace();
+    const QuitHandlers quitHandlersBeforeSdl = sdlQuitHandlersNow();
     if (!initVideo()) {
         logError(std::string("SDL video: ") + SDL_GetError());
         return nullptr;
@@ -270,7 +309,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlWindowOptions& options) 
     if (driver && showsNothing(driver) && SDL_GL_GetCurrentContext())
         b->glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     b->limitWindowSize();
-    b->hangUp_ = std::make_unique<HangUpAsQuit>();
+    b->quitSignals_ = std::make_unique<QuitSignals>(quitHandlersBeforeSdl);
     b->xWatch_ = std::make_unique<XDisplayWatch>(b->window_, &b->displayLost_);
     return b;
 }
@@ -296,9 +335,13 @@ void SdlBackend::setDisplayLostHandler(DisplayLostFn fn) {
     displayLost_ = std::move(fn);
 }
 
+void SdlBackend::ignoreQuitSignals() {
+    if (quitSignals_) quitSignals_->ignoreFromNowOn();
+}
+
 SdlBackend::~SdlBackend() {
     xWatch_.reset();
-    hangUp_.reset();
+    quitSignals_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -337,7 +380,7 @@ void SdlBackend::poll(std::vector<RawInput>& out) {
     const double sx = ww > 0 ? static_cast<double>(dw) / ww : 1.0;
     const double sy = wh > 0 ? static_cast<double>(dh) / wh : 1.0;
     SDL_Event e;
-    if (hangUp_ && hangUp_->take()) out.push_back({RawInput::Kind::QuitRequested});
+    if (quitSignals_ && quitSignals_->takeHangUp()) out.push_back({RawInput::Kind::QuitRequested});
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -442,6 +485,7 @@ int runSdlLoop(Runtime& runtime, long long maxFrames, const std::function<void()
             next = now;  // behind: no sleep, and no catch-up iterations either
         }
     }
+    if (auto* window = dynamic_cast<SdlBackend*>(&runtime.backend())) window->ignoreQuitSignals();
     runtime.notifyLifecycle(LifecycleEvent::Exiting);
     return runtime.exitStatus();
 }

@@ -15,7 +15,7 @@
 namespace eng {
 
 class Runtime;
-class HangUpAsQuit;
+class QuitSignals;
 class XDisplayWatch;
 
 // The largest window side in pixels for a renderer that states no maximum texture size.
@@ -46,6 +46,10 @@ class SdlBackend : public Backend {
     std::string name() const override;
     void setDisplayLostHandler(DisplayLostFn fn) override;
     SDL_Window* window() const { return window_; }
+    // From now on, for the rest of the process, the signals that ask to quit (SIGTERM, SIGINT, SIGHUP)
+    // are ignored where SDL or this window holds them: runSdlLoop calls it once the loop has ended, so
+    // that a hang-up or another Ctrl+C cannot cut the shutdown short.
+    void ignoreQuitSignals();
 
   private:
     SdlBackend() = default;
@@ -64,7 +68,7 @@ class SdlBackend : public Backend {
     // nothing, so nothing waits for a frame to be drawn, as a window's swap does, and Mesa's software GL
     // then keeps every texture that a frame in flight drew, destroyed or not.
     void (*glFinish_)() = nullptr;
-    std::unique_ptr<HangUpAsQuit> hangUp_;
+    std::unique_ptr<QuitSignals> quitSignals_;
     std::unique_ptr<XDisplayWatch> xWatch_;
     DisplayLostFn displayLost_;
     bool mouseDown_ = false;
@@ -73,7 +77,8 @@ class SdlBackend : public Backend {
 };
 
 // The paced main loop: one iteration per 1/30 s; when behind it skips the sleep but never runs catch-up
-// iterations. Runs until an exit request (or `maxFrames` iterations when > 0) and returns the status.
+// iterations. Runs until an exit request (or `maxFrames` iterations when > 0) and returns the status;
+// from its end on, the signals that ask to quit are ignored (SdlBackend::ignoreQuitSignals).
 // `afterFrame` (optional) is called after every iteration.
 int runSdlLoop(Runtime& runtime, long long maxFrames = 0, const std::function<void()>& afterFrame = {});
 
