@@ -1,7 +1,7 @@
 // The game binary as a process on an X server of its own (Xvfb): the one window it maps at start; the
 // settings panel's choices kept when the process is told to end (a kill, Ctrl+C, a closed terminal, one
-// after the other) or when its window or its display goes away under it; and a window made far larger
-// than the screen by another program.
+// after the other) or when its window or its display goes away under it; a window made far larger than
+// the screen by another program; one malloc arena for all its threads.
 // The scenes are told by their pictures, matched against what the headless runtime draws (see
 // window_game.hpp).
 //
@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +73,11 @@ const Road& road() {
         }
         t.game.runMs(1000);
         road.pictures["panel, choices made"] = scenes::test::drawnBy(t.game.harness());
+        TitleGame p(o);
+        EXPECT_TRUE(p.enterTitle());
+        road.places["thumbnail1"] = scenes::test::centre(p, "thumbnail1");
+        EXPECT_TRUE(p.openPuzzleAt(road.places["thumbnail1"].x));
+        road.pictures["puzzle1"] = scenes::test::drawnBy(p.game.harness());
         return road;
     }();
     return r;
@@ -81,6 +88,46 @@ nlohmann::json savedSettings(const eng::test::TempDir& documents) {
     std::ifstream in(documents.path() / "Sablewing" / "sablewing" / "settings.json");
     if (!in) return nlohmann::json::object();
     return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The heaps of glibc's malloc arenas other than the main one in a process's memory map: each is
+// reserved as 64 MiB (HEAP_MAX_SIZE on 64-bit systems) at an address that is a multiple of 64 MiB, with
+// no access, and made readable and writable from its start as it grows. So: an anonymous read-write
+// mapping starting on a 64 MiB boundary, followed at once by an anonymous inaccessible one that ends on
+// the next. Thread stacks, the mappings of large blocks and the main heap have other sizes, places or
+// names. Each heap found, as its two lines of the maps; none when the maps cannot be read.
+std::optional<std::vector<std::string>> mallocArenaHeaps(pid_t pid) {
+    constexpr std::uint64_t kHeapMax = 64ull << 20;
+    struct Mapping {
+        std::uint64_t start = 0, end = 0;
+        std::string perms, line;
+        bool anonymous = false;
+    };
+    std::vector<Mapping> maps;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string range, offset, device, inode, path;
+        Mapping m;
+        fields >> range >> m.perms >> offset >> device >> inode >> path;
+        const std::size_t dash = range.find('-');
+        if (dash == std::string::npos) continue;
+        m.start = std::stoull(range.substr(0, dash), nullptr, 16);
+        m.end = std::stoull(range.substr(dash + 1), nullptr, 16);
+        m.anonymous = inode == "0" && (path.empty() || path.rfind("[anon:", 0) == 0);
+        m.line = line;
+        maps.push_back(m);
+    }
+    if (maps.empty()) return std::nullopt;
+    std::vector<std::string> heaps;
+    for (std::size_t i = 0; i + 1 < maps.size(); ++i) {
+        const Mapping& used = maps[i];
+        const Mapping& reserved = maps[i + 1];
+        if (used.anonymous && used.perms == "rw-p" && used.start % kHeapMax == 0 && reserved.anonymous &&
+            reserved.perms == "---p" && reserved.start == used.end && reserved.end == used.start + kHeapMax)
+            heaps.push_back(used.line + " | " + reserved.line);
+    }
+    return heaps;
 }
 
 // Those of the chosen settings that the file holds.
@@ -246,6 +293,19 @@ TEST_F(GameOnItsOwnServer, AWindowMadeHugeIsTakenBackWithinTheScreen) {
     EXPECT_GE(size->first, 480);
     EXPECT_GE(size->second, 320);
     EXPECT_TRUE(game_->running());
+    EXPECT_EQ(game_->stop(), 0);
+}
+
+// Each thread that allocates while another holds malloc's main arena would get an arena of its own
+// (the GL driver's, the picture decoders'), each keeping what was freed into it: the game keeps one for
+// all, from the title through a puzzle whose pictures were decoded on worker threads.
+TEST_F(GameOnItsOwnServer, ItsThreadsShareOneMallocArena) {
+    start();
+    ASSERT_TRUE(watch_->waitForScene("title", 20s)) << testing::PrintToString(watch_->seen());
+    EXPECT_EQ(mallocArenaHeaps(game_->pid()), std::vector<std::string>{}) << "on the title";
+    tap("thumbnail1");
+    ASSERT_TRUE(watch_->waitForScene("puzzle1", 10s)) << testing::PrintToString(watch_->seen());
+    EXPECT_EQ(mallocArenaHeaps(game_->pid()), std::vector<std::string>{}) << "in puzzle 1";
     EXPECT_EQ(game_->stop(), 0);
 }
 
