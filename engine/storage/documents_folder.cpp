@@ -83,6 +83,11 @@ class HiddenVariable {
     std::optional<std::string> saved_;
 };
 
+// The folder a file of that path lives in ("." for a bare name).
+fs::path folderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
 // Makes a finished rename durable; a folder that cannot be synced only costs durability.
 void syncFolder(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -208,7 +213,7 @@ bool isLeftover(std::string_view name, std::string_view stem, const fs::path& pa
 // with things in it stays. Only a write that holds the folder's lock may do it: without the lock, a
 // temporary that looks stale may be the live one of a copy that went on without it too.
 void clearLeftoverTemporaries(const fs::path& target) {
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const fs::path folder = folderOf(target);
     const std::string stem = temporaryPathFor(target).filename().string();
     std::vector<fs::path> leftovers;
     std::error_code ec;
@@ -324,7 +329,7 @@ bool writeReplacing(const FolderLock& lock, const fs::path& target, std::string_
         if (moved) ::rename(keptAs->c_str(), target.c_str());
         return refuse(failure);
     }
-    syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    syncFolder(folderOf(target));
     return true;
 }
 
